@@ -107,14 +107,14 @@ Figures OpenInWindow(TFrmMain& window, const std::string& path) {
     qel::TStringList lines;
     lines.LoadFromFile(path);
     {
-        const qel::platform::TTreeNodesModel::Change change(window.tvSettings->Items());
+        const qel::platform::TTreeNodesModel::Change change(window.tvSettings()->Items());
         qel::BuildOutline(lines, change.Items());
     }
     const double built = MsSince(start);
-    window.tvSettings->FullExpand();
-    window.tvSettings->selectionModel()->clear();
+    window.tvSettings()->FullExpand();
+    window.tvSettings()->selectionModel()->clear();
     const double expanded = MsSince(start);
-    Paint(*window.tvSettings);
+    Paint(*window.tvSettings());
     const double painted = MsSince(start);
     return {built, expanded - built, painted - expanded, PeakMb()};
 }
@@ -209,16 +209,16 @@ int main(int argc, char* argv[]) {
         const Figures deep = OpenInWindow(window, chain);
         Print("window (chain)", deep);
         std::printf("  %-28s %zu items, levels 0 to %d expanded\n", "window (chain)",
-                    window.tvSettings->Items().Items().Count(),
+                    window.tvSettings()->Items().Items().Count(),
                     qel::platform::TTreeView::kMaxExpandedLevel - 1);
         // Scrolled to the deepest shown level: every row there draws thousands of ancestor lines.
-        window.tvSettings->scrollTo(window.tvSettings->model()->index(0, 0));
+        window.tvSettings()->scrollTo(window.tvSettings()->model()->index(0, 0));
         const auto start = Clock::now();
-        QModelIndex deepest = window.tvSettings->model()->index(0, 0);
+        QModelIndex deepest = window.tvSettings()->model()->index(0, 0);
         for (int level = 0; level < qel::platform::TTreeView::kMaxExpandedLevel; ++level)
-            deepest = window.tvSettings->model()->index(0, 0, deepest);
-        window.tvSettings->scrollTo(deepest);
-        Paint(*window.tvSettings);
+            deepest = window.tvSettings()->model()->index(0, 0, deepest);
+        window.tvSettings()->scrollTo(deepest);
+        Paint(*window.tvSettings());
         std::printf("  %-28s scrolled to level %d and painted in %.1f ms\n", "window (chain)",
                     qel::platform::TTreeView::kMaxExpandedLevel, MsSince(start));
     }

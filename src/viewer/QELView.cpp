@@ -1,10 +1,32 @@
 // QEL Viewer: shows a settings file as an outline.
+#include "command_line.h"
 #include "main.h"
 #include "platform/application.h"
 
+#include <QTimer>
+
+#include <cstdio>
+
 int main(int argc, char* argv[]) {
+    const qel::viewer::CommandLine command = qel::viewer::ParseCommandLine(argc, argv);
+    switch (command.action) {
+    case qel::viewer::CommandLine::Action::Help:
+    case qel::viewer::CommandLine::Action::Version:
+        std::fputs(command.output.toLocal8Bit().constData(), stdout);
+        return 0;
+    case qel::viewer::CommandLine::Action::Misuse:
+        std::fputs(command.output.toLocal8Bit().constData(), stderr);
+        return qel::viewer::kMisuseStatus;
+    case qel::viewer::CommandLine::Action::Run:
+        break;
+    }
+
     qel::platform::TApplication application(argc, argv);
     application.Initialize();
     application.CreateForm(FrmMain);
+    // Once the window shows, the file named on the command line opens as one chosen in File, Open.
+    if (command.file)
+        QTimer::singleShot(0, FrmMain,
+                           [&command] { FrmMain->OpenFileFromCommandLine(*command.file); });
     return application.Run();
 }

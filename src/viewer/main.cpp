@@ -1,62 +1,99 @@
+// The form's generated code calls its window FrmMain, as the global below is called: it comes
+// first, before that global is declared.
+#include "ui_main.h"
+
 #include "main.h"
 
 #include "outline_builder.h"
 #include "platform/application.h"
+#include "platform/file_drop.h"
 #include "platform/form_image.h"
+#include "platform/screen_centring.h"
 #include "settings_line.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
-#include <QStyle>
+
+#include <filesystem>
 
 TFrmMain* FrmMain = nullptr;
 
 using qel::platform::Application;
 
 TFrmMain::TFrmMain(QWidget* parent)
-    : QMainWindow(parent), OpenDialog(new qel::platform::TOpenDialog(this)),
-      hlpMain(new qel::platform::THelpHandler(this)) {
-    setupUi(this);
-    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+    : QMainWindow(parent), ui_(std::make_unique<Ui::TFrmMain>()),
+      openDialog_(new qel::platform::TOpenDialog(this)),
+      hlpMain_(new qel::platform::THelpHandler(this)) {
+    ui_->setupUi(this);
+    openDialog_->setObjectName(QStringLiteral("OpenDialog"));
     // The filter kept with the form; the Open command replaces it before every use.
-    OpenDialog->SetFilter(
+    openDialog_->SetFilter(
         "Settings (*.QEL)|*.QEL|Log (*.CSV)|*.CSV|All Files (*.*)|*.*|Calibration(*.CAL)|*.CAL");
-    hlpMain->setObjectName(QStringLiteral("hlpMain"));
+    hlpMain_->setObjectName(QStringLiteral("hlpMain"));
 
-    resize(kClientWidth, kClientHeight + MainMenu->sizeHint().height());
-    if (const QScreen* screen = this->screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        screen->availableGeometry()));
-    tvSettings->setFocus();
+    // What assistive technology reads out for the window and its parts; the tool bar's own
+    // controls, which never show, are named there too.
+    setAccessibleName(windowTitle());
+    ui_->tvSettings->setAccessibleName(QStringLiteral("Settings outline"));
+
+    // A file dropped on the window opens as one chosen in the dialog.
+    new qel::platform::TFileDrop(*this, [this](const std::string& path) { OpenFile(path); });
+
+    resize(kClientWidth, kClientHeight + ui_->MainMenu->sizeHint().height());
+    new qel::platform::ScreenCentring(*this);
+    ui_->tvSettings->setFocus();
+}
+
+TFrmMain::~TFrmMain() = default;
+
+qel::platform::TTreeView* TFrmMain::tvSettings() const noexcept {
+    return ui_->tvSettings;
 }
 
 void TFrmMain::BuildOutline(qel::TStringList& lines) {
     {
-        const qel::platform::TTreeNodesModel::Change change(tvSettings->Items());
+        const qel::platform::TTreeNodesModel::Change change(ui_->tvSettings->Items());
         qel::BuildOutline(lines, change.Items());
     }
-    tvSettings->FullExpand();
-    tvSettings->selectionModel()->clear();
+    ui_->tvSettings->FullExpand();
+    ui_->tvSettings->selectionModel()->clear();
 }
 
 std::string TFrmMain::TextAfterColon(std::string_view line) const {
     return std::string(qel::TextAfterColon(line));
 }
 
+void TFrmMain::LoadAndBuild(const std::string& path) {
+    qel::TStringList lines;
+    lines.LoadFromFile(path);
+    BuildOutline(lines);
+}
+
 // Each command runs through the application, which reports an error that escapes it; the
 // commands themselves catch nothing, and what they create is freed when they end.
 
+void TFrmMain::OpenFile(const std::string& path) {
+    Application().Dispatch([this, &path] { LoadAndBuild(path); });
+}
+
+void TFrmMain::OpenFileFromCommandLine(const std::string& path) {
+    Application().Dispatch([this, &path] {
+        // Made absolute from the bytes as given, so that a name that is not valid in the
+        // system's encoding still reaches the file.
+        const std::string absolute = std::filesystem::absolute(path).native();
+        openDialog_->SetFileName(absolute);
+        LoadAndBuild(absolute);
+    });
+}
+
 void TFrmMain::Open1Click() {
     Application().Dispatch([this] {
-        OpenDialog->SetFilter("Settings (*.QEL)|*.QEL|All Files (*.*)|*.*");
-        OpenDialog->setWindowTitle(QStringLiteral("Open Settings File"));
-        if (!OpenDialog->Execute())
+        openDialog_->SetFilter("Settings (*.QEL)|*.QEL|All Files (*.*)|*.*");
+        openDialog_->setWindowTitle(QStringLiteral("Open Settings File"));
+        if (!openDialog_->Execute())
             return;
-        qel::TStringList lines;
-        lines.LoadFromFile(OpenDialog->FileName());
-        BuildOutline(lines);
+        LoadAndBuild(openDialog_->FileName());
     });
 }
 

@@ -6,14 +6,18 @@
 #include "platform/open_dialog.h"
 #include "platform/tree_view.h"
 #include "string_list.h"
-#include "ui_main.h"
 
 #include <QMainWindow>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
-class TFrmMain : public QMainWindow, public Ui::TFrmMain {
+namespace Ui {
+class TFrmMain;
+}
+
+class TFrmMain : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -22,10 +26,24 @@ public:
     static constexpr int kClientHeight = 418;
 
     explicit TFrmMain(QWidget* parent = nullptr);
+    ~TFrmMain() override;
 
-    // What the form resource cannot hold; both are children of the window.
-    qel::platform::TOpenDialog* OpenDialog;
-    qel::platform::THelpHandler* hlpMain;
+    TFrmMain(const TFrmMain&) = delete;
+    TFrmMain& operator=(const TFrmMain&) = delete;
+
+    // The outline view and what the form resource cannot hold (both children of the window).
+    // The menus, their items and the tool bar are found by their names.
+    [[nodiscard]] qel::platform::TTreeView* tvSettings() const noexcept;
+    [[nodiscard]] qel::platform::TOpenDialog* OpenDialog() const noexcept { return openDialog_; }
+    [[nodiscard]] qel::platform::THelpHandler* hlpMain() const noexcept { return hlpMain_; }
+
+    // Loads the file at path (its bytes as the file system takes them) and shows its outline, as
+    // File, Open does with the file chosen in the dialog. An error is reported in the error box
+    // and leaves the outline as it was.
+    void OpenFile(const std::string& path);
+    // OpenFile for a file named on the command line: path is made absolute against the current
+    // folder first, and the next File, Open offers it as after a confirmed dialog.
+    void OpenFileFromCommandLine(const std::string& path);
 
     // Replaces the outline of tvSettings with the outline of lines and removes from lines the lines
     // that became items; then expands the outline and leaves nothing selected. If the build fails,
@@ -39,6 +57,14 @@ public slots:
     void Open1Click();
     void Exit1Click();
     void CopytoClipboard1Click();
+
+private:
+    // The work of File, Open once a file is chosen; errors pass on to the caller's dispatch.
+    void LoadAndBuild(const std::string& path);
+
+    std::unique_ptr<Ui::TFrmMain> ui_;
+    qel::platform::TOpenDialog* openDialog_;
+    qel::platform::THelpHandler* hlpMain_;
 };
 
 // The main window, set by the program entry.

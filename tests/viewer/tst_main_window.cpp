@@ -91,6 +91,19 @@ private:
         window_->BuildOutline(lines);
     }
     [[nodiscard]] QWidget* NewTopLevelShown(const QWidgetList& before) const;
+    // The window's components by their names in the form resource; init makes sure they exist.
+    [[nodiscard]] QMenuBar* MainMenu() const {
+        return window_->findChild<QMenuBar*>(QStringLiteral("MainMenu"));
+    }
+    [[nodiscard]] QToolBar* ToolBar() const {
+        return window_->findChild<QToolBar*>(QStringLiteral("ToolBar"));
+    }
+    [[nodiscard]] QMenu* Menu(const char* name) const {
+        return window_->findChild<QMenu*>(QLatin1String(name));
+    }
+    [[nodiscard]] QAction* Action(const char* name) const {
+        return window_->findChild<QAction*>(QLatin1String(name));
+    }
 
     std::unique_ptr<TFrmMain> window_;
 };
@@ -98,6 +111,13 @@ private:
 void MainWindowTest::init() {
     window_ = qel::test::ShowMainWindow();
     QVERIFY(window_);
+    QVERIFY(MainMenu() != nullptr);
+    QVERIFY(ToolBar() != nullptr);
+    for (const char* menu : {"File1", "Edit1", "Help1", "PopuptvMenu"})
+        QVERIFY2(Menu(menu) != nullptr, menu);
+    for (const char* action :
+         {"ToolButton3", "ToolButton8", "muHelp", "About1", "CopytoClipboard1", "Exit1"})
+        QVERIFY2(Action(action) != nullptr, action);
 }
 
 void MainWindowTest::cleanup() {
@@ -122,21 +142,21 @@ void MainWindowTest::startsCentredWithCaptionEmptyFocusedViewAndClientSize() {
     QVERIFY(qAbs(window_->frameGeometry().center().x() - screen.center().x()) <= 1);
     QVERIFY(qAbs(window_->frameGeometry().center().y() - screen.center().y()) <= 1);
 
-    QCOMPARE(window_->tvSettings->model()->rowCount(), 0);
-    QCOMPARE(QApplication::focusWidget(), window_->tvSettings);
+    QCOMPARE(window_->tvSettings()->model()->rowCount(), 0);
+    QCOMPARE(QApplication::focusWidget(), window_->tvSettings());
     QVERIFY(!window_->windowIcon().isNull());
     QVERIFY(window_->findChild<QStatusBar*>() == nullptr);
 
-    QCOMPARE(window_->OpenDialog->objectName(), QStringLiteral("OpenDialog"));
-    QCOMPARE(window_->OpenDialog->parent(), window_.get());
-    QVERIFY(!window_->OpenDialog->isVisible());
-    QCOMPARE(window_->hlpMain->objectName(), QStringLiteral("hlpMain"));
-    QCOMPARE(window_->hlpMain->parent(), window_.get());
+    QCOMPARE(window_->OpenDialog()->objectName(), QStringLiteral("OpenDialog"));
+    QCOMPARE(window_->OpenDialog()->parent(), window_.get());
+    QVERIFY(!window_->OpenDialog()->isVisible());
+    QCOMPARE(window_->hlpMain()->objectName(), QStringLiteral("hlpMain"));
+    QCOMPARE(window_->hlpMain()->parent(), window_.get());
     QCOMPARE(window_->font().family(), QStringLiteral("MS Sans Serif"));
 }
 
 void MainWindowTest::outlineViewSettings() {
-    TTreeView* view = window_->tvSettings;
+    TTreeView* view = window_->tvSettings();
     QCOMPARE(view->objectName(), QStringLiteral("tvSettings"));
     QCOMPARE(window_->centralWidget(), view);
     QCOMPARE(view->indentation(), 19);
@@ -212,18 +232,18 @@ void MainWindowTest::menusHoldTheirItemsInOrder() {
                                                      : action->objectName());
         return list;
     };
-    QCOMPARE(window_->menuBar(), window_->MainMenu);
-    QCOMPARE(names(window_->MainMenu->actions()), QStringList({"File1", "Edit1", "Help1"}));
-    QCOMPARE(names(window_->File1->actions()), QStringList({"Open1", "N1", "Exit1"}));
-    QCOMPARE(names(window_->Edit1->actions()), QStringList({"CopytoClipboard1"}));
-    QCOMPARE(names(window_->Help1->actions()), QStringList({"muHelp", "Sp1", "About1"}));
-    QCOMPARE(names(window_->PopuptvMenu->actions()),
+    QCOMPARE(window_->menuBar(), MainMenu());
+    QCOMPARE(names(MainMenu()->actions()), QStringList({"File1", "Edit1", "Help1"}));
+    QCOMPARE(names(Menu("File1")->actions()), QStringList({"Open1", "N1", "Exit1"}));
+    QCOMPARE(names(Menu("Edit1")->actions()), QStringList({"CopytoClipboard1"}));
+    QCOMPARE(names(Menu("Help1")->actions()), QStringList({"muHelp", "Sp1", "About1"}));
+    QCOMPARE(names(Menu("PopuptvMenu")->actions()),
              QStringList({"tvMenupopupExpand", "tvMenuPopupRefresh"}));
 }
 
 void MainWindowTest::popupMenuBelongsToNoControl() {
-    QVERIFY(!window_->MainMenu->actions().contains(window_->PopuptvMenu->menuAction()));
-    QVERIFY(!window_->PopuptvMenu->isVisible());
+    QVERIFY(!MainMenu()->actions().contains(Menu("PopuptvMenu")->menuAction()));
+    QVERIFY(!Menu("PopuptvMenu")->isVisible());
     for (const QWidget* widget : window_->findChildren<QWidget*>()) {
         if (widget->window() != window_.get())
             continue; // the open dialog is a window of its own
@@ -233,22 +253,22 @@ void MainWindowTest::popupMenuBelongsToNoControl() {
 }
 
 void MainWindowTest::toolBarIsAThinLineWithTwoSeparators() {
-    const QToolBar* bar = window_->ToolBar;
+    const QToolBar* bar = ToolBar();
     QCOMPARE(bar->objectName(), QStringLiteral("ToolBar"));
     QVERIFY(bar->isVisible());
     QVERIFY(bar->height() >= 1 && bar->height() <= 3);
     QCOMPARE(bar->width(), window_->width());
     QVERIFY(!bar->isMovable());
     QVERIFY(!bar->isFloatable());
-    QCOMPARE(window_->toolBarArea(window_->ToolBar), Qt::TopToolBarArea);
+    QCOMPARE(window_->toolBarArea(ToolBar()), Qt::TopToolBarArea);
     // Between the menu bar and the outline view.
-    QCOMPARE(bar->geometry().top(), window_->MainMenu->geometry().bottom() + 1);
-    QCOMPARE(window_->tvSettings->geometry().top(), bar->geometry().bottom() + 1);
+    QCOMPARE(bar->geometry().top(), MainMenu()->geometry().bottom() + 1);
+    QCOMPARE(window_->tvSettings()->geometry().top(), bar->geometry().bottom() + 1);
     const QList<QAction*> actions = bar->actions();
     QCOMPARE(actions.size(), 2);
-    QCOMPARE(actions[0], window_->ToolButton3);
-    QCOMPARE(actions[1], window_->ToolButton8);
-    QVERIFY(window_->ToolButton3->isSeparator() && window_->ToolButton8->isSeparator());
+    QCOMPARE(actions[0], Action("ToolButton3"));
+    QCOMPARE(actions[1], Action("ToolButton8"));
+    QVERIFY(Action("ToolButton3")->isSeparator() && Action("ToolButton8")->isSeparator());
 }
 
 void MainWindowTest::noRightClickOpensAMenu_data() {
@@ -288,18 +308,18 @@ void MainWindowTest::noRightClickOpensAMenu() {
 
 void MainWindowTest::helpRequestsHaveNoVisibleEffect() {
     const QWidgetList before = QApplication::topLevelWidgets();
-    QSignalSpy helpItem(window_->muHelp, &QAction::triggered);
+    QSignalSpy helpItem(Action("muHelp"), &QAction::triggered);
     QTest::keyClick(window_.get(), Qt::Key_F1);
     QCOMPARE(helpItem.count(), 1); // the key belongs to the item, which does nothing
-    QTest::keyClick(window_->tvSettings, Qt::Key_F1, Qt::ShiftModifier);
-    window_->muHelp->trigger();
-    window_->About1->trigger();
+    QTest::keyClick(window_->tvSettings(), Qt::Key_F1, Qt::ShiftModifier);
+    Action("muHelp")->trigger();
+    Action("About1")->trigger();
 
     // A What's This request for a control that has a text would show it, were it not for hlpMain.
-    window_->tvSettings->setWhatsThis(QStringLiteral("What's this?"));
+    window_->tvSettings()->setWhatsThis(QStringLiteral("What's this?"));
     const QPoint at(5, 5);
-    QHelpEvent request(QEvent::WhatsThis, at, window_->tvSettings->mapToGlobal(at));
-    QApplication::sendEvent(window_->tvSettings, &request);
+    QHelpEvent request(QEvent::WhatsThis, at, window_->tvSettings()->mapToGlobal(at));
+    QApplication::sendEvent(window_->tvSettings(), &request);
     QTest::qWait(50);
     QVERIFY(NewTopLevelShown(before) == nullptr);
     QVERIFY(QApplication::activePopupWidget() == nullptr);
@@ -346,7 +366,7 @@ void MainWindowTest::copyToClipboardPutsTheClientAreaOnTheClipboard() {
         QCOMPARE(client.size(), QSize(639, 418));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
-    window_->CopytoClipboard1->trigger();
+    Action("CopytoClipboard1")->trigger();
     const QMimeData* held = QGuiApplication::clipboard()->mimeData();
     QVERIFY(held != nullptr);
     QVERIFY(held->hasImage());
@@ -355,8 +375,8 @@ void MainWindowTest::copyToClipboardPutsTheClientAreaOnTheClipboard() {
     QCOMPARE(image.size(), client.size());
 
     // The outline view as it draws itself stands in the picture at its place.
-    const QImage view = window_->tvSettings->grab().toImage().convertToFormat(image.format());
-    const QPoint offset = window_->tvSettings->geometry().topLeft() - client.topLeft();
+    const QImage view = window_->tvSettings()->grab().toImage().convertToFormat(image.format());
+    const QPoint offset = window_->tvSettings()->geometry().topLeft() - client.topLeft();
     QCOMPARE(image.copy(QRect(offset, view.size())), view);
 }
 
@@ -374,7 +394,7 @@ void MainWindowTest::exitEndsTheApplication() {
         if (how == u"key")
             QTest::keyClick(window, Qt::Key_X, Qt::AltModifier);
         else if (how == u"menu")
-            window->Exit1->trigger();
+            window->findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
         else
             window->close();
     });
@@ -389,8 +409,8 @@ void MainWindowTest::exitEndsTheApplication() {
 
 void MainWindowTest::regainedFocusShowsNoItemAsChosen() {
     Build("1:Root\n2:Child\n");
-    TTreeView* view = window_->tvSettings;
-    window_->MainMenu->setFocus(Qt::OtherFocusReason);
+    TTreeView* view = window_->tvSettings();
+    MainMenu()->setFocus(Qt::OtherFocusReason);
     view->setFocus(Qt::ActiveWindowFocusReason);
     QVERIFY(view->hasFocus());
     QVERIFY(!view->currentIndex().isValid());
@@ -412,7 +432,7 @@ void MainWindowTest::toolTipShowsACaptionThatDoesNotFit() {
     QFETCH(bool, shown);
     const QString longCaption = QStringLiteral("Long ") + QString(300, u'x');
     Build("1:Root\n2:Short\n2:" + longCaption.toLatin1() + "\n");
-    TTreeView* view = window_->tvSettings;
+    TTreeView* view = window_->tvSettings();
     const QModelIndex item = view->model()->index(row, 0, view->model()->index(0, 0));
     const QPoint at = view->visualRect(item).topLeft() + QPoint(5, 3);
     QToolTip::hideText();
@@ -427,12 +447,12 @@ void MainWindowTest::toolTipShowsACaptionThatDoesNotFit() {
 void MainWindowTest::buildOutlineShowsCaptionsByteForByte() {
     // Windows-1252 bytes, each one character: e-acute, the euro sign, a UTF-8 sequence as two.
     Build("1:caf\xE9\n2:\x80 5\n2:\xC3\xA9\n");
-    QCOMPARE(Dump(*window_->tvSettings),
+    QCOMPARE(Dump(*window_->tvSettings()),
              QString::fromUtf8("caf\u00e9+\n  \u20ac 5\n  \u00c3\u00a9\n"));
 }
 
 void MainWindowTest::modelPassesTheItemModelTester() {
-    QAbstractItemModelTester tester(window_->tvSettings->model(),
+    QAbstractItemModelTester tester(window_->tvSettings()->model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     Build("Comment: first\n1:Setup\n2:Scale\n3:Capacity\n3:Units\n2:Serial\n4:Baud\n3:Parity\n"
           "4:Stop bits\n2:Display\n");
@@ -440,7 +460,7 @@ void MainWindowTest::modelPassesTheItemModelTester() {
     Build(Chain(50));
     QVERIFY(!QTest::currentTestFailed());
     Build("");
-    QCOMPARE(window_->tvSettings->model()->rowCount(), 0);
+    QCOMPARE(window_->tvSettings()->model()->rowCount(), 0);
     Build("1:Root\n2:a\n2:b\n3:c\n2:d\n");
     QVERIFY(!QTest::currentTestFailed());
 }
@@ -465,20 +485,20 @@ void MainWindowTest::deepChainExpandsDownToTheDisplayDepthOnly() {
     constexpr int kDeepest = TTreeView::kMaxExpandedLevel;
     const int items = kDeepest + 100;
     Build(Chain(items));
-    const QAbstractItemModel& model = *window_->tvSettings->model();
+    const QAbstractItemModel& model = *window_->tvSettings()->model();
     // The outline itself is whole.
     QCOMPARE(ChainLength(model), items);
     QCOMPARE(ChainItem(model, items - 1).data().toString(), QStringLiteral("Item %1").arg(items));
     // Expanded down to the display depth, collapsed below.
-    QVERIFY(window_->tvSettings->isExpanded(ChainItem(model, 0)));
-    QVERIFY(window_->tvSettings->isExpanded(ChainItem(model, kDeepest - 1)));
-    QVERIFY(!window_->tvSettings->isExpanded(ChainItem(model, kDeepest)));
-    QVERIFY(!window_->tvSettings->selectionModel()->hasSelection());
+    QVERIFY(window_->tvSettings()->isExpanded(ChainItem(model, 0)));
+    QVERIFY(window_->tvSettings()->isExpanded(ChainItem(model, kDeepest - 1)));
+    QVERIFY(!window_->tvSettings()->isExpanded(ChainItem(model, kDeepest)));
+    QVERIFY(!window_->tvSettings()->selectionModel()->hasSelection());
     // The deepest shown item can be scrolled into view.
     const QModelIndex deepest = ChainItem(model, kDeepest);
-    window_->tvSettings->scrollTo(deepest);
-    QVERIFY(window_->tvSettings->viewport()->rect().intersects(
-        window_->tvSettings->visualRect(deepest)));
+    window_->tvSettings()->scrollTo(deepest);
+    QVERIFY(window_->tvSettings()->viewport()->rect().intersects(
+        window_->tvSettings()->visualRect(deepest)));
 }
 
 void MainWindowTest::expandingPastTheDisplayDepthIsRefused_data() {
@@ -495,7 +515,7 @@ void MainWindowTest::expandingPastTheDisplayDepthIsRefused() {
     QFETCH(QString, how);
     constexpr int kDeepest = TTreeView::kMaxExpandedLevel;
     Build(Chain(kDeepest + 10));
-    TTreeView* view = window_->tvSettings;
+    TTreeView* view = window_->tvSettings();
     const QAbstractItemModel& model = *view->model();
     const QModelIndex limit = ChainItem(model, kDeepest);
     QVERIFY(!view->isExpanded(limit));
@@ -537,10 +557,10 @@ void MainWindowTest::chainDeeperThanQtCanLayOutOpens() {
     // About 26,000 expanded levels overflow the stack in QTreeView's layout.
     const int items = 30000;
     Build(Chain(items));
-    QCOMPARE(ChainLength(*window_->tvSettings->model()), items);
-    window_->tvSettings->verticalScrollBar()->setValue(
-        window_->tvSettings->verticalScrollBar()->maximum());
-    const QImage painted = window_->tvSettings->grab().toImage();
+    QCOMPARE(ChainLength(*window_->tvSettings()->model()), items);
+    window_->tvSettings()->verticalScrollBar()->setValue(
+        window_->tvSettings()->verticalScrollBar()->maximum());
+    const QImage painted = window_->tvSettings()->grab().toImage();
     QVERIFY(!painted.isNull());
 }
 

@@ -129,7 +129,7 @@ void OpenCommandTest::f3ShowsTheDialog() {
         selectedEntry = dialog->selectedNameFilter();
         qel::test::ClickCancel(dialog);
     });
-    QCOMPARE(seen, window_->OpenDialog);
+    QCOMPARE(seen, window_->OpenDialog());
     QCOMPARE(seen->objectName(), QStringLiteral("OpenDialog"));
     QVERIFY(seen->testOption(QFileDialog::DontUseNativeDialog));
     QCOMPARE(seen->acceptMode(), QFileDialog::AcceptOpen);
@@ -141,10 +141,10 @@ void OpenCommandTest::f3ShowsTheDialog() {
 
 void OpenCommandTest::chosenFileShowsItsOutlineExpandedWithNothingSelected() {
     OpenFile(Path("first.QEL"));
-    QCOMPARE(Dump(*window_->tvSettings), kFirstOutline);
-    QVERIFY(!window_->tvSettings->selectionModel()->hasSelection());
-    QVERIFY(!window_->tvSettings->currentIndex().isValid());
-    QVERIFY(window_->tvSettings->hasFocus());
+    QCOMPARE(Dump(*window_->tvSettings()), kFirstOutline);
+    QVERIFY(!window_->tvSettings()->selectionModel()->hasSelection());
+    QVERIFY(!window_->tvSettings()->currentIndex().isValid());
+    QVERIFY(window_->tvSettings()->hasFocus());
 }
 
 void OpenCommandTest::eachOpenReplacesTheOutline_data() {
@@ -161,20 +161,20 @@ void OpenCommandTest::eachOpenReplacesTheOutline() {
     QFETCH(QString, outline);
     for (const QString& file : files)
         OpenFile(Path(file), kAllFilesEntry);
-    QCOMPARE(Dump(*window_->tvSettings), outline);
+    QCOMPARE(Dump(*window_->tvSettings()), outline);
 }
 
 void OpenCommandTest::cancelLeavesTheOutline() {
     // Cancelled before any file was opened, and after one was.
     Open([](QFileDialog* dialog) { qel::test::ClickCancel(dialog); });
-    QCOMPARE(Dump(*window_->tvSettings), QString());
+    QCOMPARE(Dump(*window_->tvSettings()), QString());
 
     OpenFile(Path("first.QEL"));
     Open([&](QFileDialog* dialog) {
         qel::test::TypeFileName(dialog, Path("second.qel"));
         qel::test::ClickCancel(dialog);
     });
-    QCOMPARE(Dump(*window_->tvSettings), kFirstOutline);
+    QCOMPARE(Dump(*window_->tvSettings()), kFirstOutline);
 }
 
 void OpenCommandTest::fileThatCannotBeOpenedIsReportedAndLeavesTheOutline() {
@@ -192,10 +192,10 @@ void OpenCommandTest::fileThatCannotBeOpenedIsReportedAndLeavesTheOutline() {
     QCOMPARE(box->title, QStringLiteral("Qelview"));
     QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(Dump(*window_->tvSettings), kFirstOutline);
+    QCOMPARE(Dump(*window_->tvSettings()), kFirstOutline);
     // The application goes on: the next open works.
     OpenFile(Path("second.qel"), kAllFilesEntry);
-    QCOMPARE(Dump(*window_->tvSettings), kSecondOutline);
+    QCOMPARE(Dump(*window_->tvSettings()), kSecondOutline);
 }
 
 void OpenCommandTest::dialogRemembersFileAndFilterOfTheLastConfirmedUse() {

@@ -386,6 +386,9 @@ private:
     // passes or skips as that run does.
     void RunCaseInChild(const QProcessEnvironment& extra);
     [[nodiscard]] QString Path(const QString& name) const { return dir_.filePath(name); }
+    [[nodiscard]] QAction* CopytoClipboard1() const {
+        return window_->findChild<QAction*>(QStringLiteral("CopytoClipboard1"));
+    }
 
     QTemporaryDir dir_;
     std::unique_ptr<TFrmMain> window_;
@@ -529,7 +532,7 @@ void RobustnessTest::unopenablePathIsReportedAndLeavesTheOutline() {
     }
 
     OpenFile(Path("good.QEL"));
-    QCOMPARE(Dump(*window_->tvSettings), kGoodOutline);
+    QCOMPARE(Dump(*window_->tvSettings()), kGoodOutline);
 
     const auto box = std::make_shared<BoxSeen>();
     const QObject scope;
@@ -551,7 +554,7 @@ void RobustnessTest::unopenablePathIsReportedAndLeavesTheOutline() {
     QCOMPARE(box->title, kTitle);
     QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(Dump(*window_->tvSettings), kGoodOutline);
+    QCOMPARE(Dump(*window_->tvSettings()), kGoodOutline);
     QVERIFY(window_->isEnabled());
 }
 
@@ -571,7 +574,7 @@ void RobustnessTest::folderTypedIntoTheDialogIsEnteredNotOpened() {
     });
     QVERIFY(stayedInFolder);
     QVERIFY(!box->shown);
-    QCOMPARE(Dump(*window_->tvSettings), kGoodOutline);
+    QCOMPARE(Dump(*window_->tvSettings()), kGoodOutline);
 }
 
 void RobustnessTest::oddBytesShowAsTheCoreReadsThem_data() {
@@ -622,13 +625,13 @@ void RobustnessTest::oddBytesShowAsTheCoreReadsThem() {
 
     const std::shared_ptr<BoxSeen> box = OpenRecordingBox(path);
     QVERIFY2(!box->shown, qPrintable(box->text));
-    const QStringList shown = ModelOutline(*window_->tvSettings->model());
+    const QStringList shown = ModelOutline(*window_->tvSettings()->model());
     QVERIFY(!shown.isEmpty());
     QCOMPARE(shown, CoreOutlineOf(bytes));
     if (!outline.isEmpty())
-        QCOMPARE(Dump(*window_->tvSettings), outline);
+        QCOMPARE(Dump(*window_->tvSettings()), outline);
     // Painted without harm, control characters and all.
-    QVERIFY(!window_->tvSettings->grab().isNull());
+    QVERIFY(!window_->tvSettings()->grab().isNull());
 }
 
 void RobustnessTest::chainAMillionLevelsDeepOpens() {
@@ -640,7 +643,7 @@ void RobustnessTest::chainAMillionLevelsDeepOpens() {
     const std::shared_ptr<BoxSeen> box = OpenRecordingBox(path);
     QVERIFY2(!box->shown, qPrintable(box->text));
 
-    TTreeView& view = *window_->tvSettings;
+    TTreeView& view = *window_->tvSettings();
     const QAbstractItemModel& model = *view.model();
     QCOMPARE(model.rowCount(), 1);
     // Down the chain through the model: one child a level, every level there.
@@ -698,7 +701,7 @@ void RobustnessTest::outOfMemoryIsReportedAndTheWindowGoesOn() {
     }
     // In a process of its own, which the limit may not outlive.
     OpenFile(Path("good.QEL"));
-    QCOMPARE(Dump(*window_->tvSettings), kGoodOutline);
+    QCOMPARE(Dump(*window_->tvSettings()), kGoodOutline);
 
     // A file of holes: no disk space, yet reading it takes a buffer of its size.
     const QString big = Path("big.QEL");
@@ -716,11 +719,11 @@ void RobustnessTest::outOfMemoryIsReportedAndTheWindowGoesOn() {
     QCOMPARE(box->title, kTitle);
     QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(Dump(*window_->tvSettings), kGoodOutline);
+    QCOMPARE(Dump(*window_->tvSettings()), kGoodOutline);
 
     // Still under the limit, the window goes on.
     OpenFile(Path("small.QEL"));
-    QCOMPARE(Dump(*window_->tvSettings), kSmallOutline);
+    QCOMPARE(Dump(*window_->tvSettings()), kSmallOutline);
 }
 
 void RobustnessTest::everyMemoryLimitGivesTheOutlineOrTheOutOfMemoryBox() {
@@ -747,11 +750,11 @@ void RobustnessTest::everyMemoryLimitGivesTheOutlineOrTheOutOfMemoryBox() {
     int complete = 0;
     for (std::size_t step = 0; step <= kSteps; ++step) {
         OpenFile(Path("good.QEL"));
-        QCOMPARE(Dump(*window_->tvSettings), kGoodOutline);
+        QCOMPARE(Dump(*window_->tvSettings()), kGoodOutline);
         const std::size_t extra = kRange * step / kSteps;
         const QString where =
             QStringLiteral("%1 MB to spare: ").arg(static_cast<double>(extra) / kMiB);
-        TTreeView& view = *window_->tvSettings;
+        TTreeView& view = *window_->tvSettings();
         std::shared_ptr<BoxSeen> box;
         auto starBox = std::make_shared<BoxSeen>();
         {
@@ -809,16 +812,16 @@ void RobustnessTest::opensInARowKeepDescriptorsAndMemoryFlat() {
     qel::test::WriteFile(second, Siblings(9'000));
 
     OpenFile(first);
-    const DialogAnswerer answerer(*window_->OpenDialog, {second, first});
+    const DialogAnswerer answerer(*window_->OpenDialog(), {second, first});
     const auto open = [&] {
         QTest::keyClick(window_.get(), Qt::Key_F3);
-        return window_->tvSettings->Items().Items().Count() ==
+        return window_->tvSettings()->Items().Items().Count() ==
                (answerer.Last() == first ? 10'001u : 9'001u);
     };
     for (int i = 0; i < kWarmUp; ++i)
         QVERIFY(open());
     const ResourceUse before = ResourceUse::Now();
-    const QSignalSpy resets(window_->tvSettings->model(), &QAbstractItemModel::modelReset);
+    const QSignalSpy resets(window_->tvSettings()->model(), &QAbstractItemModel::modelReset);
     int wrong = 0;
     for (int i = 0; i < kOpens; ++i)
         wrong += open() ? 0 : 1;
@@ -834,11 +837,11 @@ void RobustnessTest::copiesInARowKeepDescriptorsAndMemoryFlat() {
     OpenFile(Path("good.QEL"));
     QClipboard* clipboard = QGuiApplication::clipboard();
     for (int i = 0; i < kWarmUp; ++i)
-        window_->CopytoClipboard1->trigger();
+        CopytoClipboard1()->trigger();
     const ResourceUse before = ResourceUse::Now();
     const QSignalSpy copies(clipboard, &QClipboard::dataChanged);
     for (int i = 0; i < kCopies; ++i)
-        window_->CopytoClipboard1->trigger();
+        CopytoClipboard1()->trigger();
     QCOMPARE(copies.count(), kCopies);
     VerifyFlatSince(before, kCopies, "copies");
     if (QTest::currentTestFailed())

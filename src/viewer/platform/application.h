@@ -41,7 +41,6 @@ public:
         reference = form.get();
         Adopt(std::move(form));
     }
-    [[nodiscard]] QWidget* MainForm() const noexcept { return mainForm_; }
 
     // Shows the main form and runs the message loop until Terminate or the main form closes.
     int Run();

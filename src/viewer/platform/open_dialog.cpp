@@ -124,6 +124,10 @@ bool TOpenDialog::Execute() {
     return true;
 }
 
+void TOpenDialog::SetFileName(const std::string& path) {
+    fileName_ = QFile::decodeName(QByteArray::fromStdString(path));
+}
+
 std::string TOpenDialog::FileName() const {
     return QFile::encodeName(fileName_).toStdString();
 }

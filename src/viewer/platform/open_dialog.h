@@ -65,8 +65,9 @@ public:
     bool Execute();
     // The full path of the file last confirmed, in the file system's encoding.
     [[nodiscard]] std::string FileName() const;
-    // The filter entry of the last confirmed use, counted from 1.
-    [[nodiscard]] int FilterIndex() const noexcept { return filterIndex_; }
+    // Sets the full path of the file offered next, as a confirmed use would; path is in the file
+    // system's encoding.
+    void SetFileName(const std::string& path);
 
 private:
     void UseEntry(int index);
@@ -74,6 +75,7 @@ private:
     std::vector<FilterEntry> entries_;
     FilePatternProxy* proxy_;
     QString fileName_;
+    // The filter entry of the last confirmed use, counted from 1.
     int filterIndex_ = 1;
 };
 

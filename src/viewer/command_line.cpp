@@ -1,0 +1,110 @@
+#include "command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+
+namespace qel::viewer {
+
+namespace {
+
+// Qt's own options, which QApplication takes out of the command line itself; those in the first
+// list take a value.
+constexpr const char* kQtOptionsWithValue[] = {"platform",
+                                               "platformpluginpath",
+                                               "platformtheme",
+                                               "plugin",
+                                               "qwindowgeometry",
+                                               "geometry",
+                                               "qwindowtitle",
+                                               "title",
+                                               "qwindowicon",
+                                               "icon",
+                                               "session",
+                                               "style",
+                                               "stylesheet",
+                                               "display",
+                                               "name",
+                                               "qmljsdebugger"};
+constexpr const char* kQtFlags[] = {"reverse", "widgetcount", "sync",
+                                    "nograb",  "dograb",      "testability"};
+
+QString Usage(const QString& program) {
+    return QStringLiteral("Usage: %1 [options] [FILE]\n").arg(program);
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    const QString program = QStringLiteral("qelview");
+    // Each byte as one character: options are plain ASCII either way, and the file name comes
+    // back as exactly the bytes it was given as.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(QString::fromLatin1(argv[i]));
+    if (arguments.isEmpty())
+        arguments.push_back(program);
+
+    QCommandLineParser parser;
+    // Qt's options are written with a single dash ("-platform offscreen").
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("Shows a settings file (.QEL) as a fully expanded, read-only outline.\n"
+                       "A file dropped on the window opens the same way."));
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
+        QStringLiteral("Shows this help and ends."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Shows the version and ends."));
+    parser.addOption(help);
+    parser.addOption(version);
+    for (const char* name : kQtOptionsWithValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : kQtFlags) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("The settings file to open at start."),
+                                 QStringLiteral("[FILE]"));
+
+    CommandLine result;
+    if (!parser.parse(arguments)) {
+        result.action = CommandLine::Action::Misuse;
+        result.output =
+            program + QStringLiteral(": ") + parser.errorText() + u'\n' + Usage(program);
+        return result;
+    }
+    if (parser.isSet(help)) {
+        result.action = CommandLine::Action::Help;
+        // Qt's help names the program by its path; this one says qelview wherever it lies.
+        QString text = parser.helpText();
+        const qsizetype firstLineEnd = text.indexOf(u'\n');
+        text.replace(0, firstLineEnd + 1, Usage(program));
+        result.output =
+            text + QStringLiteral("\nQt's own options, such as -platform and -style, are "
+                                  "accepted as well.\n");
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.action = CommandLine::Action::Version;
+        result.output = program + u' ' + QStringLiteral(QEL_VERSION) + u'\n';
+        return result;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        result.action = CommandLine::Action::Misuse;
+        result.output =
+            program + QStringLiteral(": only one FILE can be opened\n") + Usage(program);
+        return result;
+    }
+    if (!files.isEmpty())
+        result.file = files.front().toLatin1().toStdString();
+    return result;
+}
+
+} // namespace qel::viewer
