@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QToolButton>
 
 #include <filesystem>
 
@@ -32,10 +33,16 @@ TFrmMain::TFrmMain(QWidget* parent)
         "Settings (*.QEL)|*.QEL|Log (*.CSV)|*.CSV|All Files (*.*)|*.*|Calibration(*.CAL)|*.CAL");
     hlpMain_->setObjectName(QStringLiteral("hlpMain"));
 
-    // What assistive technology reads out for the window and its parts; the tool bar's own
-    // controls, which never show, are named there too.
-    setAccessibleName(windowTitle());
-    ui_->tvSettings->setAccessibleName(QStringLiteral("Settings outline"));
+    // What the tool bar holds besides its two separators: the button that would show the items
+    // that do not fit, which never shows. Assistive technology meets them all, so all get names.
+    for (QToolButton* button : ui_->ToolBar->findChildren<QToolButton*>()) {
+        if (button->accessibleName().isEmpty())
+            button->setAccessibleName(QStringLiteral("More tool bar items"));
+    }
+    for (QAction* separator : {ui_->ToolButton3, ui_->ToolButton8}) {
+        if (QWidget* line = ui_->ToolBar->widgetForAction(separator))
+            line->setAccessibleName(QStringLiteral("Separator"));
+    }
 
     // A file dropped on the window opens as one chosen in the dialog.
     new qel::platform::TFileDrop(*this, [this](const std::string& path) { OpenFile(path); });

@@ -5,6 +5,7 @@
 #include "viewer_test_support.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontInfo>
@@ -18,6 +19,7 @@
 #include <QToolTip>
 #include <QWhatsThis>
 
+#include <functional>
 #include <memory>
 
 using qel::platform::TTreeView;
@@ -65,6 +67,7 @@ private slots:
     void menusHoldTheirItemsInOrder();
     void popupMenuBelongsToNoControl();
     void toolBarIsAThinLineWithTwoSeparators();
+    void assistiveTechnologyMeetsNoUnnamedControl();
     void noRightClickOpensAMenu_data();
     void noRightClickOpensAMenu();
     void helpRequestsHaveNoVisibleEffect();
@@ -269,6 +272,45 @@ void MainWindowTest::toolBarIsAThinLineWithTwoSeparators() {
     QCOMPARE(actions[0], Action("ToolButton3"));
     QCOMPARE(actions[1], Action("ToolButton8"));
     QVERIFY(Action("ToolButton3")->isSeparator() && Action("ToolButton8")->isSeparator());
+}
+
+void MainWindowTest::assistiveTechnologyMeetsNoUnnamedControl() {
+    const auto name = [](QObject* object) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(object);
+        return node != nullptr ? node->text(QAccessible::Name) : QStringLiteral("(none)");
+    };
+    QCOMPARE(name(window_.get()), QStringLiteral("QEL Viewer"));
+    QCOMPARE(name(window_->tvSettings()), QStringLiteral("Settings outline"));
+    QCOMPARE(name(ToolBar()), QStringLiteral("Tool bar"));
+    QCOMPARE(name(MainMenu()), QStringLiteral("Menu bar"));
+
+    // Everything a screen reader can meet in the window, shown or not, has a name; separators
+    // are lines, not controls. The outline view's items are the view's own (and its tests').
+    QStringList unnamed;
+    int walked = 0;
+    std::function<void(QAccessibleInterface*, const QString&)> walk =
+        [&](QAccessibleInterface* node, const QString& path) {
+            ++walked;
+            QObject* object = node->object();
+            const QString here =
+                path + u'/' +
+                (object != nullptr ? QString::fromLatin1(object->metaObject()->className())
+                                   : QStringLiteral("?")) +
+                u'(' + QString::number(node->role()) + u')';
+            if (node->role() != QAccessible::Separator && node->text(QAccessible::Name).isEmpty())
+                unnamed.push_back(here);
+            if (object == window_->tvSettings())
+                return;
+            for (int child = 0; child < node->childCount(); ++child) {
+                if (QAccessibleInterface* inner = node->child(child))
+                    walk(inner, here);
+            }
+        };
+    walk(QAccessible::queryAccessibleInterface(window_.get()), QString());
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
+    // The menu bar, its three menus with their items, the tool bar with its own button and
+    // separators, the outline view.
+    QVERIFY2(walked >= 20, qPrintable(QString::number(walked)));
 }
 
 void MainWindowTest::noRightClickOpensAMenu_data() {

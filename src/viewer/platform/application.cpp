@@ -1,12 +1,12 @@
 #include "application.h"
 
+#include "error_box.h"
 #include "errors.h"
 #include "modal_scope.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QMessageBox>
 #include <QStyleFactory>
 
 #include <new>
@@ -95,9 +95,9 @@ void TApplication::ShowException(const std::string& message) {
         owner = activeWindow();
     if (owner == nullptr)
         owner = mainForm_;
-    // Messages carry file names, which are in the file system's encoding.
-    QMessageBox box(QMessageBox::Critical, title_, QString::fromLocal8Bit(CompleteMessage(message)),
-                    QMessageBox::Ok, owner);
+    // Messages carry file names, which are in the file system's encoding; a byte that is not
+    // valid there shows as U+FFFD.
+    TErrorBox box(title_, QString::fromLocal8Bit(CompleteMessage(message)), owner);
     box.setWindowModality(Qt::ApplicationModal);
     const ModalScope modal;
     box.exec();

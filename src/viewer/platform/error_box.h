@@ -1,0 +1,33 @@
+// The box that shows an error: plain text, whatever the message holds (a file name such as
+// "<b>x.QEL" shows as written, not as markup), and every character of it visible. Qt's message
+// box wraps only between words, so a long file name without blanks would be cut off at the
+// box's edge; here a part too long for a line breaks inside it. The box's text, and so what
+// Ctrl+C copies, stays exactly the message.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QLabel;
+
+namespace qel::platform {
+
+class TErrorBox : public QMessageBox {
+public:
+    // A stop icon, one OK button, title as caption and text as the message.
+    TErrorBox(const QString& title, const QString& text, QWidget* parent);
+
+    // The label that shows the text.
+    [[nodiscard]] QLabel* TextLabel() const;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    // Lets the text break inside a word where a word is too long for a line, and makes the box
+    // high enough for the lines this gives. Qt lays the text out again (and back to breaking
+    // between words only) when the box shows, when its layout, font or style changes.
+    void WrapLongWords();
+};
+
+} // namespace qel::platform

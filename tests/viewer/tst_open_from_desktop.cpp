@@ -1,0 +1,391 @@
+// Opening a file from the desktop: named on the command line (qelview [FILE]), or dropped on the
+// window. Both go the way of File, Open: the same outline, the same error box. Also what qelview
+// prints for --help, --version and wrong usage, run as its own process without a display.
+#include "command_line.h"
+#include "main.h"
+#include "platform/file_drop.h"
+#include "viewer_test_support.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using qel::test::BoxSeen;
+using qel::test::Dump;
+using qel::viewer::CommandLine;
+
+namespace {
+
+const QByteArray kFile = "1:Printer\n2:Header\n3:Line 1\n2:Copies\n";
+const QString kOutline = QStringLiteral("Printer+\n"
+                                        "  Header+\n"
+                                        "    Line 1\n"
+                                        "  Copies\n");
+// A name that is not valid UTF-8: e-acute in Latin-1.
+const QByteArray kLatin1Name = "lat\xe9.QEL";
+
+CommandLine Parse(const QList<QByteArray>& arguments) {
+    std::vector<const char*> argv{"qelview"};
+    for (const QByteArray& argument : arguments)
+        argv.push_back(argument.constData());
+    return qel::viewer::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+// The data a drag carries.
+std::unique_ptr<QMimeData> UrlData(const QList<QByteArray>& encodedUrls) {
+    auto data = std::make_unique<QMimeData>();
+    QByteArray list;
+    for (const QByteArray& url : encodedUrls)
+        list += url + "\r\n";
+    data->setData(QStringLiteral("text/uri-list"), list);
+    return data;
+}
+
+QByteArray FileUrl(const QByteArray& path) {
+    return "file://" + path.toPercentEncoding("/");
+}
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs qelview with arguments, without a display: neither DISPLAY, WAYLAND_DISPLAY nor a platform
+// is set, so a window could not start.
+Run RunQelview(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QELVIEW_PATH), arguments);
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return {status, process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+} // namespace
+
+class OpenFromDesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void commandLine_data();
+    void commandLine();
+    void helpVersionAndMisuseNeedNoDisplay_data();
+    void helpVersionAndMisuseNeedNoDisplay();
+
+    void fileFromTheCommandLineShowsItsOutline_data();
+    void fileFromTheCommandLineShowsItsOutline();
+    void missingFileFromTheCommandLineIsReported_data();
+    void missingFileFromTheCommandLineIsReported();
+    void nextOpenOffersTheFileFromTheCommandLine();
+
+    void dragIsAcceptedForOneLocalFileOnly_data();
+    void dragIsAcceptedForOneLocalFileOnly();
+    void dropsReachTheWindow();
+    void droppedFileOpens_data();
+    void droppedFileOpens();
+    void droppedFolderIsReported();
+
+private:
+    [[nodiscard]] QByteArray Path(const QByteArray& name) const {
+        return QFile::encodeName(dir_.path()) + '/' + name;
+    }
+    // Sends a drag of data into the middle of the window; whether the window accepts it.
+    bool DragEnters(const QMimeData& data);
+    void Drop(const QMimeData& data);
+
+    QTemporaryDir dir_;
+    QString startFolder_;
+    std::unique_ptr<TFrmMain> window_;
+};
+
+void OpenFromDesktopTest::initTestCase() {
+    QVERIFY(dir_.isValid());
+    startFolder_ = QDir::currentPath();
+    qel::test::WriteFile(QFile::decodeName(Path("good.QEL")), kFile);
+    QDir(dir_.path()).mkdir(QStringLiteral("folder.QEL"));
+    // Written by its bytes: a QString could not name it.
+    FILE* latin1 = std::fopen(Path(kLatin1Name).constData(), "wb");
+    QVERIFY(latin1 != nullptr);
+    std::fputs(kFile.constData(), latin1);
+    std::fclose(latin1);
+}
+
+void OpenFromDesktopTest::cleanupTestCase() {
+    // QTemporaryDir goes by names as characters and could not remove this one.
+    std::remove(Path(kLatin1Name).constData());
+}
+
+void OpenFromDesktopTest::init() {
+    window_ = qel::test::ShowMainWindow();
+    QVERIFY(window_);
+}
+
+void OpenFromDesktopTest::cleanup() {
+    window_.reset();
+    QDir::setCurrent(startFolder_);
+}
+
+void OpenFromDesktopTest::commandLine_data() {
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("output");
+    const auto run = static_cast<int>(CommandLine::Action::Run);
+    const auto help = static_cast<int>(CommandLine::Action::Help);
+    const auto version = static_cast<int>(CommandLine::Action::Version);
+    const auto misuse = static_cast<int>(CommandLine::Action::Misuse);
+    using Args = QList<QByteArray>;
+    QTest::newRow("nothing") << Args{} << run << QByteArray() << "";
+    QTest::newRow("one file") << Args{"a.QEL"} << run << QByteArray("a.QEL") << "";
+    QTest::newRow("bytes kept") << Args{kLatin1Name} << run << kLatin1Name << "";
+    QTest::newRow("after --") << Args{"--", "-dash.QEL"} << run << QByteArray("-dash.QEL") << "";
+    QTest::newRow("Qt's options let through")
+        << Args{"-platform", "offscreen", "-style", "fusion", "-reverse", "a.QEL"} << run
+        << QByteArray("a.QEL") << "";
+    QTest::newRow("--help") << Args{"--help"} << help << QByteArray() << "Usage: qelview";
+    QTest::newRow("-h") << Args{"-h"} << help << QByteArray() << "[FILE]";
+    QTest::newRow("--version") << Args{"--version"} << version << QByteArray() << "qelview 1.";
+    QTest::newRow("-v with a file") << Args{"a.QEL", "-v"} << version << QByteArray() << "qelview";
+    QTest::newRow("unknown option") << Args{"--bogus"} << misuse << QByteArray() << "Usage:";
+    QTest::newRow("two files") << Args{"a.QEL", "b.QEL"} << misuse << QByteArray() << "Usage:";
+    QTest::newRow("Qt option without its value")
+        << Args{"-platform"} << misuse << QByteArray() << "Usage:";
+}
+
+void OpenFromDesktopTest::commandLine() {
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(int, action);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, output);
+    const CommandLine parsed = Parse(arguments);
+    QCOMPARE(static_cast<int>(parsed.action), action);
+    QCOMPARE(parsed.file.has_value(), !file.isEmpty());
+    if (parsed.file)
+        QCOMPARE(QByteArray::fromStdString(*parsed.file), file);
+    QVERIFY2(parsed.output.contains(output), qPrintable(parsed.output));
+}
+
+void OpenFromDesktopTest::helpVersionAndMisuseNeedNoDisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("qelview 1.0.0\n")
+                               << QByteArray();
+    QTest::newRow("--help") << QStringList{"--help"} << 0
+                            << QByteArray("Usage: qelview [options] [FILE]\n") << QByteArray();
+    QTest::newRow("Qt's option and --version") << QStringList{"-platform", "xcb", "--version"} << 0
+                                               << QByteArray("qelview 1.0.0\n") << QByteArray();
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QByteArray()
+                                    << QByteArray("Usage: qelview [options] [FILE]\n");
+    QTest::newRow("two files") << QStringList{"a.QEL", "b.QEL"} << 2 << QByteArray()
+                               << QByteArray("Usage: qelview [options] [FILE]\n");
+}
+
+void OpenFromDesktopTest::helpVersionAndMisuseNeedNoDisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const Run run = RunQelview(arguments);
+    QCOMPARE(run.status, status);
+    // The first line of help, or the whole of the version; the usage line ends what goes wrong.
+    if (out.isEmpty())
+        QCOMPARE(run.out, QByteArray());
+    else
+        QVERIFY2(run.out.startsWith(out), run.out.constData());
+    if (err.isEmpty())
+        QCOMPARE(run.err, QByteArray());
+    else
+        QVERIFY2(run.err.endsWith(err), run.err.constData());
+    if (arguments.contains(QStringLiteral("--help")))
+        QVERIFY(run.out.contains("--version"));
+}
+
+void OpenFromDesktopTest::fileFromTheCommandLineShowsItsOutline_data() {
+    QTest::addColumn<QByteArray>("argument");
+    QTest::addColumn<bool>("fromItsFolder");
+    QTest::newRow("full path") << QByteArray("good.QEL") << false;
+    QTest::newRow("relative to the current folder") << QByteArray("good.QEL") << true;
+    QTest::newRow("relative with ..") << QByteArray("folder.QEL/../good.QEL") << true;
+    QTest::newRow("name that is not UTF-8") << kLatin1Name << false;
+    QTest::newRow("name that is not UTF-8, relative") << kLatin1Name << true;
+}
+
+void OpenFromDesktopTest::fileFromTheCommandLineShowsItsOutline() {
+    QFETCH(QByteArray, argument);
+    QFETCH(bool, fromItsFolder);
+    if (fromItsFolder)
+        QVERIFY(QDir::setCurrent(dir_.path()));
+    const QByteArray path = fromItsFolder ? argument : Path(argument);
+    const auto box = std::make_shared<BoxSeen>();
+    qel::test::RecordNextBox(window_.get(), box);
+    window_->OpenFileFromCommandLine(path.toStdString());
+    QVERIFY2(!box->shown, qPrintable(box->text));
+    QCOMPARE(Dump(*window_->tvSettings()), kOutline);
+    QVERIFY(!window_->tvSettings()->selectionModel()->hasSelection());
+    QVERIFY(window_->isVisible());
+}
+
+void OpenFromDesktopTest::missingFileFromTheCommandLineIsReported_data() {
+    QTest::addColumn<QByteArray>("argument");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("relative") << QByteArray("missing.QEL") << QStringLiteral("missing.QEL");
+    // The byte that is not UTF-8 shows as U+FFFD, not left out.
+    QTest::newRow("name that is not UTF-8")
+        << QByteArray("miss\xe9.QEL") << QStringLiteral("miss\ufffd.QEL");
+}
+
+void OpenFromDesktopTest::missingFileFromTheCommandLineIsReported() {
+    QFETCH(QByteArray, argument);
+    QFETCH(QString, shown);
+    window_->OpenFileFromCommandLine(Path("good.QEL").toStdString());
+    QVERIFY(QDir::setCurrent(dir_.path()));
+    const auto box = std::make_shared<BoxSeen>();
+    qel::test::RecordNextBox(window_.get(), box);
+    window_->OpenFileFromCommandLine(argument.toStdString());
+    QVERIFY(box->shown);
+    // The full path, as File, Open shows it.
+    QCOMPARE(box->text, QStringLiteral("Cannot open file ") + dir_.path() + u'/' + shown + u'.');
+    QCOMPARE(box->title, QStringLiteral("Qelview"));
+    QCOMPARE(box->icon, QMessageBox::Critical);
+    QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(Dump(*window_->tvSettings()), kOutline);
+    QVERIFY(window_->isVisible());
+}
+
+void OpenFromDesktopTest::nextOpenOffersTheFileFromTheCommandLine() {
+    QVERIFY(QDir::setCurrent(dir_.path()));
+    window_->OpenFileFromCommandLine("good.QEL");
+    QString typed;
+    QStringList files;
+    QString folder;
+    QVERIFY(qel::test::PressF3AndDrive(window_.get(), [&](QFileDialog* dialog) {
+        typed = qel::test::TypedFileName(dialog);
+        files = dialog->selectedFiles();
+        folder = dialog->directory().absolutePath();
+        qel::test::ClickCancel(dialog);
+    }));
+    QCOMPARE(typed, QStringLiteral("good.QEL"));
+    QCOMPARE(files, QStringList{dir_.filePath(QStringLiteral("good.QEL"))});
+    QCOMPARE(folder, QDir(dir_.path()).absolutePath());
+}
+
+bool OpenFromDesktopTest::DragEnters(const QMimeData& data) {
+    const QPoint at = window_->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data,
+                          Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &enter);
+    return enter.isAccepted() && enter.dropAction() != Qt::IgnoreAction;
+}
+
+void OpenFromDesktopTest::Drop(const QMimeData& data) {
+    const QPoint at = window_->rect().center();
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &drop);
+}
+
+void OpenFromDesktopTest::dragIsAcceptedForOneLocalFileOnly_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("one local file") << "file" << true;
+    QTest::newRow("one local file, host localhost") << "localhost" << true;
+    QTest::newRow("a folder") << "folder" << true;
+    QTest::newRow("two files") << "two" << false;
+    QTest::newRow("remote address") << "remote" << false;
+    QTest::newRow("file on another host") << "host" << false;
+    QTest::newRow("plain text") << "text" << false;
+    QTest::newRow("a path as plain text") << "path-text" << false;
+}
+
+void OpenFromDesktopTest::dragIsAcceptedForOneLocalFileOnly() {
+    QFETCH(QString, kind);
+    QFETCH(bool, accepted);
+    std::unique_ptr<QMimeData> data;
+    const QByteArray good = Path("good.QEL");
+    if (kind == u"file")
+        data = UrlData({FileUrl(good)});
+    else if (kind == u"localhost")
+        data = UrlData({"file://localhost" + good.toPercentEncoding("/")});
+    else if (kind == u"folder")
+        data = UrlData({FileUrl(Path("folder.QEL"))});
+    else if (kind == u"two")
+        data = UrlData({FileUrl(good), FileUrl(Path(kLatin1Name))});
+    else if (kind == u"remote")
+        data = UrlData({"https://example.org/good.QEL"});
+    else if (kind == u"host")
+        data = UrlData({"file://server/share/good.QEL"});
+    else {
+        data = std::make_unique<QMimeData>();
+        data->setText(kind == u"text" ? QStringLiteral("1:Root") : QFile::decodeName(good));
+    }
+    QCOMPARE(DragEnters(*data), accepted);
+    QCOMPARE(qel::platform::DroppedFile(data.get()).has_value(), accepted);
+}
+
+void OpenFromDesktopTest::dropsReachTheWindow() {
+    // Qt hands a drag to the innermost widget under the pointer that takes drops: none of the
+    // window's controls do, so wherever the drop lands, the window gets it.
+    QVERIFY(window_->acceptDrops());
+    for (QWidget* widget : window_->findChildren<QWidget*>()) {
+        if (widget->window() == window_.get())
+            QVERIFY2(!widget->acceptDrops(), qPrintable(widget->objectName()));
+    }
+}
+
+void OpenFromDesktopTest::droppedFileOpens_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("settings file") << QByteArray("good.QEL");
+    QTest::newRow("name that is not UTF-8") << kLatin1Name;
+}
+
+void OpenFromDesktopTest::droppedFileOpens() {
+    QFETCH(QByteArray, name);
+    const auto data = UrlData({FileUrl(Path(name))});
+    QVERIFY(DragEnters(*data));
+    const auto box = std::make_shared<BoxSeen>();
+    qel::test::RecordNextBox(window_.get(), box);
+    Drop(*data);
+    QTRY_COMPARE(Dump(*window_->tvSettings()), kOutline);
+    QVERIFY(!box->shown);
+}
+
+void OpenFromDesktopTest::droppedFolderIsReported() {
+    window_->OpenFileFromCommandLine(Path("good.QEL").toStdString());
+    const auto data = UrlData({FileUrl(Path("folder.QEL"))});
+    QVERIFY(DragEnters(*data));
+    const auto box = std::make_shared<BoxSeen>();
+    qel::test::RecordNextBox(window_.get(), box);
+    Drop(*data);
+    QTRY_VERIFY(box->shown);
+    QCOMPARE(box->text, QStringLiteral("Cannot open file ") + dir_.filePath("folder.QEL") + u'.');
+    QCOMPARE(box->icon, QMessageBox::Critical);
+    QCOMPARE(Dump(*window_->tvSettings()), kOutline);
+}
+
+QEL_VIEWER_TEST_MAIN(OpenFromDesktopTest)
+#include "tst_open_from_desktop.moc"
