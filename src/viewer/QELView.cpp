@@ -3,8 +3,6 @@
 #include "main.h"
 #include "platform/application.h"
 
-#include <QTimer>
-
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -26,7 +24,8 @@ int main(int argc, char* argv[]) {
     application.CreateForm(FrmMain);
     // Once the window shows, the file named on the command line opens as one chosen in File, Open.
     if (command.file)
-        QTimer::singleShot(0, FrmMain,
-                           [&command] { FrmMain->OpenFileFromCommandLine(*command.file); });
+        QMetaObject::invokeMethod(
+            FrmMain, [&command] { FrmMain->OpenFileFromCommandLine(*command.file); },
+            Qt::QueuedConnection);
     return application.Run();
 }

@@ -2,7 +2,6 @@
 
 #include <QDropEvent>
 #include <QMimeData>
-#include <QTimer>
 #include <QUrl>
 
 namespace qel::platform {
@@ -50,7 +49,10 @@ bool TFileDrop::eventFilter(QObject* watched, QEvent* event) {
         }
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
-        QTimer::singleShot(0, this, [this, file = std::move(*path)] { open_(file); });
+        // Once the drop has returned: the open may show a box, which must not hold up the
+        // program the file came from, waiting for the drop to end.
+        QMetaObject::invokeMethod(
+            this, [this, file = std::move(*path)] { open_(file); }, Qt::QueuedConnection);
         return true;
     }
     default:
