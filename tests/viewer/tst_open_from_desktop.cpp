@@ -168,7 +168,8 @@ void OpenFromDesktopTest::commandLine_data() {
         << QByteArray("a.QEL") << "";
     QTest::newRow("--help") << Args{"--help"} << help << QByteArray() << "Usage: qelview";
     QTest::newRow("-h") << Args{"-h"} << help << QByteArray() << "[FILE]";
-    QTest::newRow("--version") << Args{"--version"} << version << QByteArray() << "qelview 1.";
+    QTest::newRow("--version") << Args{"--version"} << version << QByteArray()
+                               << "qelview " QEL_VERSION;
     QTest::newRow("-v with a file") << Args{"a.QEL", "-v"} << version << QByteArray() << "qelview";
     QTest::newRow("unknown option") << Args{"--bogus"} << misuse << QByteArray() << "Usage:";
     QTest::newRow("two files") << Args{"a.QEL", "b.QEL"} << misuse << QByteArray() << "Usage:";
@@ -194,12 +195,13 @@ void OpenFromDesktopTest::helpVersionAndMisuseNeedNoDisplay_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("err");
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("qelview 1.0.0\n")
-                               << QByteArray();
+    QTest::newRow("--version") << QStringList{"--version"} << 0
+                               << QByteArray("qelview " QEL_VERSION "\n") << QByteArray();
     QTest::newRow("--help") << QStringList{"--help"} << 0
                             << QByteArray("Usage: qelview [options] [FILE]\n") << QByteArray();
-    QTest::newRow("Qt's option and --version") << QStringList{"-platform", "xcb", "--version"} << 0
-                                               << QByteArray("qelview 1.0.0\n") << QByteArray();
+    QTest::newRow("Qt's option and --version")
+        << QStringList{"-platform", "xcb", "--version"} << 0
+        << QByteArray("qelview " QEL_VERSION "\n") << QByteArray();
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QByteArray()
                                     << QByteArray("Usage: qelview [options] [FILE]\n");
     QTest::newRow("two files") << QStringList{"a.QEL", "b.QEL"} << 2 << QByteArray()
