@@ -251,6 +251,7 @@ void OpenFromDesktopTest::fileFromTheCommandLineShowsItsOutline() {
     QCOMPARE(Dump(*window_->tvSettings()), kOutline);
     QVERIFY(!window_->tvSettings()->selectionModel()->hasSelection());
     QVERIFY(window_->isVisible());
+    QVERIFY(window_->tvSettings()->hasFocus());
 }
 
 void OpenFromDesktopTest::missingFileFromTheCommandLineIsReported_data() {
@@ -278,6 +279,8 @@ void OpenFromDesktopTest::missingFileFromTheCommandLineIsReported() {
     QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(Dump(*window_->tvSettings()), kOutline);
     QVERIFY(window_->isVisible());
+    // Back from the box, the keys go to the outline again.
+    QTRY_VERIFY(window_->tvSettings()->hasFocus());
 }
 
 void OpenFromDesktopTest::nextOpenOffersTheFileFromTheCommandLine() {
