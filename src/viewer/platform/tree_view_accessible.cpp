@@ -6,7 +6,6 @@
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QItemSelectionModel>
-#include <QPointer>
 #include <QWindow>
 
 namespace qel::platform {
@@ -14,20 +13,18 @@ namespace qel::platform {
 namespace {
 
 // One shown item. It stands for its outline item, which lasts until the model is reset; the view's
-// interface deletes its items then.
+// interface deletes its items then, and when it goes with the view.
 class TTreeItemAccessible final : public QAccessibleInterface {
 public:
-    TTreeItemAccessible(TTreeView& view, qel::TTreeNode node) : view_(&view), node_(node) {}
+    TTreeItemAccessible(TTreeView& view, qel::TTreeNode node) : view_(view), node_(node) {}
 
-    [[nodiscard]] bool isValid() const override {
-        return !view_.isNull() && node_ < view_->Items().Items().Count();
-    }
+    [[nodiscard]] bool isValid() const override { return node_ < view_.Items().Items().Count(); }
     [[nodiscard]] QObject* object() const override { return nullptr; }
     [[nodiscard]] QWindow* window() const override {
-        return isValid() ? view_->window()->windowHandle() : nullptr;
+        return isValid() ? view_.window()->windowHandle() : nullptr;
     }
     [[nodiscard]] QAccessibleInterface* parent() const override {
-        return isValid() ? QAccessible::queryAccessibleInterface(view_.data()) : nullptr;
+        return isValid() ? QAccessible::queryAccessibleInterface(&view_) : nullptr;
     }
     [[nodiscard]] QAccessibleInterface* child(int) const override { return nullptr; }
     [[nodiscard]] int childCount() const override { return 0; }
@@ -43,7 +40,7 @@ public:
         if (t == QAccessible::Description &&
             TTreeView::LevelOf(index, TTreeView::kMaxExpandedLevel) >=
                 TTreeView::kMaxExpandedLevel &&
-            view_->model()->hasChildren(index))
+            view_.model()->hasChildren(index))
             return TTreeView::DepthNotice();
         return {};
     }
@@ -52,10 +49,10 @@ public:
     [[nodiscard]] QRect rect() const override {
         if (!isValid())
             return {};
-        const QRect item = view_->visualRect(Index());
+        const QRect item = view_.visualRect(Index());
         if (!item.isValid())
             return {};
-        return QRect(view_->viewport()->mapToGlobal(item.topLeft()), item.size());
+        return QRect(view_.viewport()->mapToGlobal(item.topLeft()), item.size());
     }
     [[nodiscard]] QAccessible::Role role() const override { return QAccessible::TreeItem; }
 
@@ -68,26 +65,26 @@ public:
         const QModelIndex index = Index();
         state.selectable = true;
         state.focusable = true;
-        state.selected = view_->selectionModel()->isSelected(index);
-        state.focused = view_->hasFocus() && view_->currentIndex() == index;
+        state.selected = view_.selectionModel()->isSelected(index);
+        state.focused = view_.hasFocus() && view_.currentIndex() == index;
         state.readOnly = true;
-        if (view_->model()->hasChildren(index)) {
+        if (view_.model()->hasChildren(index)) {
             state.expandable = true;
-            state.expanded = view_->isExpanded(index);
+            state.expanded = view_.isExpanded(index);
             state.collapsed = !state.expanded;
         }
-        const QRect item = view_->visualRect(index);
+        const QRect item = view_.visualRect(index);
         state.invisible = !item.isValid();
-        state.offscreen = !item.intersects(view_->viewport()->rect());
+        state.offscreen = !item.intersects(view_.viewport()->rect());
         return state;
     }
 
     [[nodiscard]] qel::TTreeNode Node() const noexcept { return node_; }
 
 private:
-    [[nodiscard]] QModelIndex Index() const { return view_->Items().IndexOf(node_); }
+    [[nodiscard]] QModelIndex Index() const { return view_.Items().IndexOf(node_); }
 
-    QPointer<TTreeView> view_;
+    TTreeView& view_;
     qel::TTreeNode node_;
 };
 
