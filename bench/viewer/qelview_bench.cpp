@@ -26,6 +26,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -100,8 +101,8 @@ std::string LongCaptionFile(const std::string& path, long captionBytes) {
             text += "abcdefghij";
         return text;
     }();
-    for (long written = 0; written < captionBytes; written += static_cast<long>(chunk.size()))
-        out << chunk;
+    for (long left = captionBytes; left > 0; left -= static_cast<long>(chunk.size()))
+        out << std::string_view(chunk).substr(0, static_cast<std::size_t>(left));
     out << "\n2:child\n";
     return path;
 }
