@@ -9,9 +9,10 @@
 // same names (also when a slot is invoked by name) and keep to that bound, and so do the keys and
 // clicks of the view: the item at the bound stays collapsed, and a tool tip at it says why
 // (DepthNotice()). An expansion past the bound that reaches QTreeView another way (setExpanded(),
-// or QTreeView::expand() through a QTreeView pointer) is undone as soon as it is signalled; only
-// QTreeView's own expandAll(), expandToDepth() and expandRecursively(), called through a QTreeView
-// pointer or reference, bypass the bound, and nothing in this program calls them so.
+// or QTreeView's expand() or expandRecursively() through a QTreeView pointer) is undone as soon as
+// it is signalled. Qt's own expandAll() and expandToDepth(), called through a QTreeView pointer or
+// reference, lay out before they signal anything, so those two calls bypass the bound; nothing in
+// this program makes them.
 #pragma once
 
 #include "tree_nodes_model.h"
