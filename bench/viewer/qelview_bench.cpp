@@ -4,7 +4,9 @@
 //     item-at-a-time QTreeWidget (each item inserted into the live view as it is found, then
 //     expandAll), in the same run;
 //   - a chain 1,000,000 levels deep;
-//   - a small file, painted how many milliseconds after the start of a fresh process.
+//   - a small file, painted how many milliseconds after the start of a fresh process;
+//   - a file whose first line is 200 MB long, opened, scrolled to the caption's far end, painted
+//     and copied, against a file of the same two items with short captions, in the same run.
 // Usage: qelview_bench [items]   (QT_QPA_PLATFORM=offscreen is set when unset)
 #include "main.h"
 #include "outline_builder.h"
@@ -13,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTreeWidget>
@@ -23,6 +26,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -84,6 +88,22 @@ std::string ChainFile(const std::string& path, long items) {
     std::ofstream out(path, std::ios::binary);
     for (long n = 1; n <= items; ++n)
         out << "Item " << n << "\r\n";
+    return path;
+}
+
+// The root's caption is one line of bytes "abcdefghij..." of captionBytes, with one child.
+std::string LongCaptionFile(const std::string& path, long captionBytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << "1:";
+    const std::string chunk = [] {
+        std::string text;
+        for (int i = 0; i < 100'000; ++i)
+            text += "abcdefghij";
+        return text;
+    }();
+    for (long left = captionBytes; left > 0; left -= static_cast<long>(chunk.size()))
+        out << std::string_view(chunk).substr(0, static_cast<std::size_t>(left));
+    out << "\n2:child\n";
     return path;
 }
 
@@ -256,5 +276,29 @@ int main(int argc, char* argv[]) {
         best = std::min(best, wall);
     }
     std::printf("  small file best: %.1f ms\n", best);
+
+    // One open of each in a fresh window; the figures of the long caption against the short.
+    const auto openScrollCopy = [](const std::string& path, const char* what) {
+        TFrmMain window;
+        window.show();
+        Paint(window);
+        const Figures opened = OpenInWindow(window, path);
+        Print(what, opened);
+        const auto start = Clock::now();
+        QScrollBar* bar = window.tvSettings->horizontalScrollBar();
+        bar->setValue(bar->maximum());
+        Paint(*window.tvSettings);
+        const double scrolled = MsSince(start);
+        window.CopytoClipboard1->trigger();
+        const double copied = MsSince(start) - scrolled;
+        std::printf("  %-28s scrolled to the far end and painted %.1f ms, copied %.1f ms\n", what,
+                    scrolled, copied);
+        return opened.TotalMs() + scrolled + copied;
+    };
+    const double shortCaption = openScrollCopy(LongCaptionFile(folder + "/short-caption.QEL", 10),
+                                               "window (short caption)");
+    const double longCaption = openScrollCopy(
+        LongCaptionFile(folder + "/long-caption.QEL", 200'000'000), "window (200 MB caption)");
+    std::printf("  ratio 200 MB caption / short caption: %.1fx\n", longCaption / shortCaption);
     return 0;
 }

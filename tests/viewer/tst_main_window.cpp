@@ -561,6 +561,7 @@ void MainWindowTest::expandingPastTheDisplayDepthIsRefused() {
     const QAbstractItemModel& model = *view->model();
     const QModelIndex limit = ChainItem(model, kDeepest);
     QVERIFY(!view->isExpanded(limit));
+    QToolTip::hideText();
 
     if (how == u"call") {
         view->expand(limit);
@@ -582,11 +583,19 @@ void MainWindowTest::expandingPastTheDisplayDepthIsRefused() {
             const QPoint button(item.left() - view->indentation() / 2, item.center().y());
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button);
         } else {
+            // As a mouse does it: the first click, then the second press, which comes as a
+            // double click, and its release. (A double click alone, Qt takes for a first press.)
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, item.center());
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, item.center());
         }
     }
     QApplication::processEvents();
     QVERIFY(!view->isExpanded(limit));
+    // The user is told why.
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), TTreeView::DepthNotice());
+    QToolTip::hideText();
     // An item above the limit can still be collapsed and expanded by the user.
     const QModelIndex above = ChainItem(model, kDeepest - 1);
     view->collapse(above);

@@ -13,6 +13,7 @@
 #include "unique_fd.h"
 #include "viewer_test_support.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QEvent>
@@ -371,6 +372,8 @@ private slots:
     void oddBytesShowAsTheCoreReadsThem_data();
     void oddBytesShowAsTheCoreReadsThem();
     void chainAMillionLevelsDeepOpens();
+    void hugeCaptionOpensPaintsAndCopies();
+    void starOnASmallItemIsSizedByItsOwnSubtree();
     void outOfMemoryIsReportedAndTheWindowGoesOn();
     void everyMemoryLimitGivesTheOutlineOrTheOutOfMemoryBox();
     void opensInARowKeepDescriptorsAndMemoryFlat();
@@ -690,6 +693,109 @@ void RobustnessTest::chainAMillionLevelsDeepOpens() {
     // And the window goes on: the next open replaces the chain.
     OpenFile(Path("small.QEL"));
     QCOMPARE(Dump(view), kSmallOutline);
+}
+
+void RobustnessTest::hugeCaptionOpensPaintsAndCopies() {
+    // One line of 200 MB (20 MB under AddressSanitizer, which slows every byte down), the root's
+    // caption. Qt's text layout takes memory and time in proportion to the text it gets: a whole
+    // caption this long crashed it, and a few MB already made rows several times too tall.
+    const qsizetype captionBytes = kUnderAddressSanitizer ? 20'000'000 : 200'000'000;
+    OpenFile(Path("small.QEL"));
+    TTreeView& view = *window_->tvSettings;
+    const int shortRow = view.visualRect(view.model()->index(0, 0)).height();
+    QVERIFY(shortRow > 0);
+
+    const QString path = Path("caption.QEL");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray chunk = QByteArray("abcdefghij").repeated(100'000);
+        QVERIFY(file.write("1:") == 2);
+        for (qsizetype written = 0; written < captionBytes; written += chunk.size())
+            QVERIFY(file.write(chunk) == chunk.size());
+        QVERIFY(file.write("\n2:child\n") == 9);
+    }
+    const std::shared_ptr<BoxSeen> box = OpenRecordingBox(path);
+    QFile::remove(path);
+    QVERIFY2(!box->shown, qPrintable(box->text));
+
+    const QModelIndex root = view.model()->index(0, 0);
+    const QModelIndex child = view.model()->index(0, 0, root);
+    // The outline keeps the whole caption.
+    QCOMPARE(view.Items().Items().Count(), std::size_t{2});
+    QCOMPARE(view.Items().Items().Caption(qel::platform::TTreeNodesModel::NodeOf(root)).size(),
+             static_cast<std::size_t>(captionBytes));
+    QCOMPARE(child.data().toString(), QStringLiteral("child"));
+    // The view shows its start, some thousands of characters at most, in rows of a short row's
+    // height.
+    const QString shown = root.data().toString();
+    QVERIFY(shown.startsWith(QStringLiteral("abcdefghijabcdefghij")));
+    QVERIFY2(shown.size() <= 10'000, qPrintable(QString::number(shown.size())));
+    QCOMPARE(view.visualRect(root).height(), shortRow);
+    QCOMPARE(view.visualRect(child).height(), shortRow);
+
+    // It paints, scrolled to either end and back; the tool tip and assistive technology get what
+    // the item shows.
+    QVERIFY(!view.grab().isNull());
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    QVERIFY(!view.grab().isNull());
+    view.scrollTo(child);
+    QVERIFY(view.viewport()->rect().intersects(view.visualRect(child)));
+    view.scrollTo(root);
+    QVERIFY(!view.grab().isNull());
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&view);
+    QCOMPARE(tree->child(0)->text(QAccessible::Name), shown);
+
+    // It copies.
+    window_->CopytoClipboard1->trigger();
+    const int top = window_->menuBar()->geometry().bottom() + 1;
+    QCOMPARE(QGuiApplication::clipboard()->image().size(),
+             QSize(window_->width(), window_->height() - top));
+
+    // And the window goes on.
+    OpenFile(Path("small.QEL"));
+    QCOMPARE(Dump(view), kSmallOutline);
+}
+
+void RobustnessTest::starOnASmallItemIsSizedByItsOwnSubtree() {
+    if (kUnderAddressSanitizer)
+        QSKIP("an address-space limit cannot work under AddressSanitizer");
+    if (!InChild()) {
+        RunCaseInChild({});
+        return;
+    }
+    // A large branch and a small one. Before "*" expands an item, the view makes sure that the
+    // layout of what it expands can have its memory: for the small branch that is next to
+    // nothing, whatever the size of the rest of the outline.
+    constexpr int kLarge = 400'000;
+    QByteArray text = "1:Root\n2:Large\n";
+    for (int n = 0; n < kLarge; ++n)
+        text += "3:x\n";
+    text += "2:Small\n3:a\n4:b\n";
+    const QString path = Path("branches.QEL");
+    qel::test::WriteFile(path, text);
+    OpenFile(path);
+    TTreeView& view = *window_->tvSettings;
+    const QModelIndex root = view.model()->index(0, 0);
+    const QModelIndex small = view.model()->index(1, 0, root);
+    QCOMPARE(small.data().toString(), QStringLiteral("Small"));
+    view.collapse(small);
+    QVERIFY(!view.isExpanded(small));
+
+    // Room for the small branch's layout, far from enough for the whole outline's (some 40 MB).
+    auto box = std::make_shared<BoxSeen>();
+    {
+        const AddressSpaceLimit limit(ReadStatm().addressSpace + 24 * kMiB);
+        QVERIFY(limit.Active());
+        const QObject scope;
+        qel::test::RecordNextBox(&scope, box);
+        view.setCurrentIndex(small);
+        QTest::keyClick(&view, Qt::Key_Asterisk);
+        QTest::qWait(50);
+    }
+    QVERIFY2(!box->shown, qPrintable(box->text));
+    QVERIFY(view.isExpanded(small));
+    QVERIFY(view.isExpanded(view.model()->index(0, 0, small)));
 }
 
 void RobustnessTest::outOfMemoryIsReportedAndTheWindowGoesOn() {

@@ -17,6 +17,12 @@ int ToRowCount(std::size_t count) noexcept {
 
 TTreeNodesModel::TTreeNodesModel(QObject* parent) : QAbstractItemModel(parent) {}
 
+QString TTreeNodesModel::ShownCaption(std::string_view caption) {
+    if (caption.size() <= kMaxShownCaption)
+        return FromWindows1252(caption);
+    return FromWindows1252(caption.substr(0, kMaxShownCaption)) + QChar(u'\u2026');
+}
+
 TTreeNodesModel::Change::Change(TTreeNodesModel& model) : model_(model) {
     model_.beginResetModel();
 }
@@ -76,7 +82,7 @@ bool TTreeNodesModel::hasChildren(const QModelIndex& parent) const {
 QVariant TTreeNodesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
-    return FromWindows1252(items_.Caption(NodeOf(index)));
+    return ShownCaption(items_.Caption(NodeOf(index)));
 }
 
 Qt::ItemFlags TTreeNodesModel::flags(const QModelIndex& index) const {

@@ -1,16 +1,37 @@
 // The items of an outline view: a read-only item model that reads the outline store directly, one
 // column, one model row per item, with no copy of the captions.
+//
+// A caption can be as long as the file (a line of hundreds of MB). Qt lays out, measures and draws
+// whatever text an item hands it, and its text layout takes memory and time in proportion to the
+// text, so an item shows only the start of a long caption, kMaxShownCaption characters and "…":
+// that is all that painting, size hints, tool tips and assistive technology ever get. The store
+// keeps the whole caption.
 #pragma once
 
 #include "tree_nodes.h"
 
 #include <QAbstractItemModel>
+#include <QString>
+
+#include <cstddef>
+#include <string_view>
 
 namespace qel::platform {
 
 class TTreeNodesModel final : public QAbstractItemModel {
 public:
+    // Far wider than any screen in the outline's fixed-pitch font, and cheap to lay out.
+    static constexpr std::size_t kMaxShownCaption = 4096;
+
     explicit TTreeNodesModel(QObject* parent = nullptr);
+
+    // What an item shows of caption: all of it when it has at most kMaxShownCaption characters,
+    // otherwise its first kMaxShownCaption characters and "…".
+    [[nodiscard]] static QString ShownCaption(std::string_view caption);
+    // The length of ShownCaption(caption), in characters, without making it.
+    [[nodiscard]] static std::size_t ShownLength(std::size_t captionLength) noexcept {
+        return captionLength > kMaxShownCaption ? kMaxShownCaption + 1 : captionLength;
+    }
 
     [[nodiscard]] const qel::TTreeNodes& Items() const noexcept { return items_; }
 

@@ -2,17 +2,26 @@
 
 #include "application.h"
 #include "errors.h"
-#include "windows1252.h"
+#include "tree_view_accessible.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStringList>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <sys/mman.h>
 #include <vector>
@@ -36,12 +45,19 @@ int ClampToInt(long long value) {
 constexpr std::size_t kLayoutBytesPerRow = 96;
 constexpr std::size_t kLayoutBytesPerExpandedItem = 256;
 
-// Throws EOutOfMemory when the layout of rows shown and expandedItems expanded could run out.
+// Throws EOutOfMemory when the layout of rows shown and expandedItems expanded could not have its
+// memory. The probe maps that much address space and gives it back at once, never touching it, so
+// it fails only where address space itself is refused: under a limit on the address space
+// (RLIMIT_AS, as `ulimit -v` sets) or under strict overcommit (vm.overcommit_memory=2). Under
+// Linux's default heuristic overcommit a mapping never touched is granted for any size short of
+// the machine's RAM and swap together, so the probe then succeeds, and memory that runs out later
+// is the kernel's to handle, as for any program. (An allocation that is never used, the compiler
+// may leave out; a mapping it may not.)
 void EnsureLayoutMemory(std::size_t rows, std::size_t expandedItems) {
     const std::size_t bytes =
         rows * kLayoutBytesPerRow + expandedItems * kLayoutBytesPerExpandedItem;
-    // Address space taken and given back at once, never touched: only whether it can be had
-    // matters. (An allocation that is never used, the compiler may leave out.)
+    if (bytes == 0)
+        return;
     void* const room =
         ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (room == MAP_FAILED)
@@ -49,20 +65,21 @@ void EnsureLayoutMemory(std::size_t rows, std::size_t expandedItems) {
     ::munmap(room, bytes);
 }
 
-// The rows shown and the items expanded when every item is expanded down to kMaxExpandedLevel:
-// the most that the view's layout ever holds.
+// The rows shown and the items expanded below node (the top level for kNoNode) when it and its
+// descendants of levels below untilLevel are expanded, with level the level of node's children.
 struct LayoutSize {
     std::size_t rows = 0;
     std::size_t expandedItems = 0;
 };
 
-LayoutSize FullyExpandedSize(const qel::TTreeNodes& nodes) {
+LayoutSize ExpandedSize(const qel::TTreeNodes& nodes, qel::TTreeNode node, int level,
+                        int untilLevel) {
     LayoutSize size;
     struct Pending {
         qel::TTreeNode node;
         int level; // of its children
     };
-    std::vector<Pending> pending{{qel::kNoNode, 0}};
+    std::vector<Pending> pending{{node, level}};
     while (!pending.empty()) {
         const Pending current = pending.back();
         pending.pop_back();
@@ -70,7 +87,7 @@ LayoutSize FullyExpandedSize(const qel::TTreeNodes& nodes) {
             ++size.expandedItems;
         const std::size_t children = nodes.ChildCount(current.node);
         size.rows += children;
-        if (current.level >= TTreeView::kMaxExpandedLevel)
+        if (current.level >= untilLevel)
             continue;
         for (std::size_t row = 0; row < children; ++row) {
             const qel::TTreeNode child = nodes.Child(current.node, row);
@@ -80,10 +97,34 @@ LayoutSize FullyExpandedSize(const qel::TTreeNodes& nodes) {
     }
     return size;
 }
+
+// Draws captions as the style does, and gives every row the height of a row with a one-character
+// caption and the width of the view's one rule, without laying out the caption's text.
+class TCaptionDelegate final : public QStyledItemDelegate {
+public:
+    explicit TCaptionDelegate(TTreeView& view) : QStyledItemDelegate(&view), view_(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem sample = option;
+        initStyleOption(&sample, index);
+        sample.text = QStringLiteral("M");
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &sample, QSize(), widget);
+        size.setWidth(view_.CaptionWidth(
+            view_.Items().Items().Caption(TTreeNodesModel::NodeOf(index)).size()));
+        return size;
+    }
+
+private:
+    TTreeView& view_;
+};
 } // namespace
 
 TTreeView::TTreeView(QWidget* parent) : QTreeView(parent), items_(new TTreeNodesModel(this)) {
+    InstallTreeViewAccessibility();
     setModel(items_);
+    setItemDelegate(new TCaptionDelegate(*this));
     setHeaderHidden(true);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Fixed);
@@ -91,6 +132,8 @@ TTreeView::TTreeView(QWidget* parent) : QTreeView(parent), items_(new TTreeNodes
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAnimated(false);
+    setAccessibleName(QStringLiteral("Outline"));
+    EnsureFixedPitch();
 
     // The selection is not shown while the view has no focus: items are then drawn with the
     // inactive colours, which are made the plain ones.
@@ -105,6 +148,11 @@ TTreeView::TTreeView(QWidget* parent) : QTreeView(parent), items_(new TTreeNodes
     connect(items_, &QAbstractItemModel::modelReset, this, [this] { contentWidth_ = 0; });
 }
 
+QString TTreeView::DepthNotice() {
+    return QStringLiteral("Items nested more than %1 levels deep are not shown.")
+        .arg(kMaxExpandedLevel + 1);
+}
+
 int TTreeView::LevelOf(const QModelIndex& index, int limit) {
     int level = 0;
     for (QModelIndex up = index.parent(); up.isValid() && level < limit; up = up.parent())
@@ -112,26 +160,60 @@ int TTreeView::LevelOf(const QModelIndex& index, int limit) {
     return level;
 }
 
-int TTreeView::ItemRight(std::size_t length, int level, int charWidth) const {
-    return ClampToInt(static_cast<long long>(indentation()) * (level + 1) +
-                      static_cast<long long>(length) * charWidth + kTextMargins);
+int TTreeView::CaptionWidth(std::size_t captionLength) const {
+    const double length = static_cast<double>(TTreeNodesModel::ShownLength(captionLength));
+    return ClampToInt(static_cast<long long>(std::ceil(length * charAdvance_)) + kTextMargins);
 }
 
-int TTreeView::CharWidth() const {
-    // The font is fixed-pitch, so a caption's width follows from its length without laying out
-    // its text.
-    return fontMetrics().horizontalAdvance(QLatin1Char('M'));
+int TTreeView::ItemRight(std::size_t captionLength, int level) const {
+    return ClampToInt(static_cast<long long>(indentation()) * (level + 1) +
+                      CaptionWidth(captionLength));
+}
+
+std::size_t TTreeView::CaptionLength(const QModelIndex& index) const {
+    return items_->Items().Caption(TTreeNodesModel::NodeOf(index)).size();
+}
+
+void TTreeView::EnsureFixedPitch() {
+    // Advances can be fractions of a pixel, which add up over a long caption.
+    charAdvance_ = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M'));
+    if (fixingFont_ || QFontInfo(font()).fixedPitch())
+        return;
+    const QScopedValueRollback<bool> fixing(fixingFont_, true);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (const QString& family :
+         {QString(), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")}) {
+        if (!family.isEmpty())
+            fixed.setFamily(family);
+        if (QFontInfo(fixed).fixedPitch())
+            break;
+    }
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    if (font().pointSizeF() > 0)
+        fixed.setPointSizeF(font().pointSizeF());
+    else
+        fixed.setPixelSize(font().pixelSize());
+    setFont(fixed);
+    charAdvance_ = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M'));
+}
+
+void TTreeView::changeEvent(QEvent* event) {
+    QTreeView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        EnsureFixedPitch();
 }
 
 void TTreeView::FullExpand() {
-    ExpandSubtree(qel::kNoNode, 0);
+    ExpandSubtree(qel::kNoNode, 0, kMaxExpandedLevel);
 }
 
-void TTreeView::ExpandSubtree(qel::TTreeNode node, int level) {
+bool TTreeView::ExpandSubtree(qel::TTreeNode node, int level, int untilLevel) {
     const qel::TTreeNodes& nodes = items_->Items();
     if (nodes.Count() == 0)
-        return;
-    const LayoutSize most = FullyExpandedSize(nodes);
+        return false;
+    untilLevel = std::min(untilLevel, kMaxExpandedLevel);
+    const LayoutSize most = ExpandedSize(nodes, node, level, untilLevel);
     EnsureLayoutMemory(most.rows, most.expandedItems);
     // Expansions are only recorded here; the layout runs once, afterwards.
     scheduleDelayedItemsLayout();
@@ -140,44 +222,132 @@ void TTreeView::ExpandSubtree(qel::TTreeNode node, int level) {
         int level; // of its children
     };
     std::vector<Pending> pending{{node, level}};
-    const int charWidth = CharWidth();
     int widest = contentWidth_;
+    bool reachedBound = false;
     {
         const QScopedValueRollback<bool> expanding(expandingSubtree_, true);
         while (!pending.empty()) {
             const Pending current = pending.back();
             pending.pop_back();
             if (current.node != qel::kNoNode)
-                expand(items_->IndexOf(current.node));
+                QTreeView::expand(items_->IndexOf(current.node));
             const std::size_t children = nodes.ChildCount(current.node);
             for (std::size_t row = 0; row < children; ++row) {
                 const qel::TTreeNode child = nodes.Child(current.node, row);
-                widest = std::max(widest,
-                                  ItemRight(nodes.Caption(child).size(), current.level, charWidth));
-                if (current.level < kMaxExpandedLevel && nodes.ChildCount(child) != 0)
+                widest = std::max(widest, ItemRight(nodes.Caption(child).size(), current.level));
+                if (nodes.ChildCount(child) == 0)
+                    continue;
+                if (current.level < untilLevel)
                     pending.push_back({child, current.level + 1});
+                else if (current.level >= kMaxExpandedLevel)
+                    reachedBound = true;
             }
         }
     }
     contentWidth_ = widest;
     executeDelayedItemsLayout();
+    return reachedBound;
+}
+
+void TTreeView::ExpandOnRequest(const QModelIndex& index, int untilLevel) {
+    if (index.isValid() && AtDepthBound(index)) {
+        ShowDepthNotice(index);
+        return;
+    }
+    const qel::TTreeNode node = index.isValid() ? TTreeNodesModel::NodeOf(index) : qel::kNoNode;
+    const int level = index.isValid() ? LevelOf(index, kMaxExpandedLevel) + 1 : 0;
+    bool reachedBound = false;
+    // Reported as a command's error would be, not thrown through Qt's event delivery.
+    Application().Dispatch([&] { reachedBound = ExpandSubtree(node, level, untilLevel); });
+    if (reachedBound)
+        ShowDepthNotice(index);
+}
+
+void TTreeView::expand(const QModelIndex& index) {
+    if (index.isValid() && AtDepthBound(index)) {
+        ShowDepthNotice(index);
+        return;
+    }
+    QTreeView::expand(index);
+}
+
+void TTreeView::expandAll() {
+    ExpandOnRequest({}, kMaxExpandedLevel);
+}
+
+void TTreeView::expandToDepth(int depth) {
+    // As QTreeView's: items of levels 0 to depth expanded, all others collapsed; a negative depth
+    // expands everything.
+    collapseAll();
+    ExpandOnRequest({}, depth < 0 ? kMaxExpandedLevel : std::min(depth, kMaxExpandedLevel - 1) + 1);
+}
+
+void TTreeView::expandRecursively(const QModelIndex& index, int depth) {
+    // As QTreeView's: index and its descendants down to depth levels below it; -1 for all.
+    if (depth < -1)
+        return;
+    const long long level = index.isValid() ? LevelOf(index, kMaxExpandedLevel) : -1;
+    const long long untilLevel = depth < 0 ? kMaxExpandedLevel : level + depth + 1;
+    ExpandOnRequest(index, static_cast<int>(std::min<long long>(untilLevel, kMaxExpandedLevel)));
+}
+
+bool TTreeView::AtDepthBound(const QModelIndex& index) const {
+    return LevelOf(index, kMaxExpandedLevel) >= kMaxExpandedLevel && items_->hasChildren(index);
+}
+
+void TTreeView::mousePressEvent(QMouseEvent* event) {
+    const QScopedValueRollback<bool> pressing(inMousePress_, true);
+    QTreeView::mousePressEvent(event);
+}
+
+void TTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+    {
+        const QScopedValueRollback<bool> pressing(inMousePress_, true);
+        QTreeView::mouseDoubleClickEvent(event);
+    }
+    // Shown now too, should no release follow; the release shows it again.
+    if (noticePending_)
+        ShowDepthNotice(pendingNotice_);
+}
+
+void TTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeView::mouseReleaseEvent(event);
+    if (noticePending_) {
+        noticePending_ = false;
+        ShowDepthNotice(pendingNotice_);
+    }
+}
+
+void TTreeView::ShowDepthNotice(const QModelIndex& index) {
+    if (inMousePress_) {
+        pendingNotice_ = index;
+        noticePending_ = true;
+        return;
+    }
+    // At the item when it is in view, else in the middle of the view; shown while the pointer
+    // stays over the view.
+    const QRect area = viewport()->rect();
+    const QRect item = index.isValid() ? visualRect(index) : QRect();
+    const QPoint at = item.intersects(area) ? item.bottomLeft() : area.center();
+    QToolTip::showText(viewport()->mapToGlobal(at), DepthNotice(), viewport(), area);
 }
 
 void TTreeView::Expanded(const QModelIndex& index) {
     if (expandingSubtree_)
         return;
+    // However the expansion came, an item at the bound does not stay expanded.
     const int level = LevelOf(index, kMaxExpandedLevel);
     if (level >= kMaxExpandedLevel) {
         collapse(index);
+        ShowDepthNotice(index);
         return;
     }
     const qel::TTreeNodes& nodes = items_->Items();
     const qel::TTreeNode node = TTreeNodesModel::NodeOf(index);
-    const int charWidth = CharWidth();
     int widest = contentWidth_;
     for (std::size_t row = 0, count = nodes.ChildCount(node); row < count; ++row)
-        widest = std::max(
-            widest, ItemRight(nodes.Caption(nodes.Child(node, row)).size(), level + 1, charWidth));
+        widest =
+            std::max(widest, ItemRight(nodes.Caption(nodes.Child(node, row)).size(), level + 1));
     if (widest != contentWidth_) {
         contentWidth_ = widest;
         updateGeometries();
@@ -187,22 +357,39 @@ void TTreeView::Expanded(const QModelIndex& index) {
 void TTreeView::focusInEvent(QFocusEvent* event) {
     // QAbstractItemView makes the first item current when the view gains the focus without one,
     // and draws it with the focus frame, which reads as a selection. With no item chosen, none
-    // is shown as chosen; the arrow keys still start at the first item.
+    // is shown as chosen; moveCursor then starts the keys from above the first item.
     const bool hadCurrent = currentIndex().isValid();
     QTreeView::focusInEvent(event);
     if (!hadCurrent && currentIndex().isValid() && !selectionModel()->hasSelection())
         selectionModel()->clearCurrentIndex();
 }
 
+QModelIndex TTreeView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    if (currentIndex().isValid())
+        return QTreeView::moveCursor(cursorAction, modifiers);
+    // With no item chosen the keys act as in a native tree view, as if the cursor stood just
+    // above the first item: End goes to the last item, Page Down a page down from the top, and
+    // every other key to the first item. (QTreeView sends every key to the first item.)
+    const int rows = ShownRowCount();
+    if (rows == 0)
+        return {};
+    switch (cursorAction) {
+    case MoveEnd:
+        return ShownRow(rows - 1);
+    case MovePageDown: {
+        const int height = ShownRowHeight();
+        const int page = height > 0 ? std::max(1, viewport()->height() / height) : 1;
+        return ShownRow(std::min(rows, page) - 1);
+    }
+    default:
+        return ShownRow(0);
+    }
+}
+
 void TTreeView::keyPressEvent(QKeyEvent* event) {
     // "*" expands the current item's whole subtree; QTreeView would expand it without limit.
     if (event->key() == Qt::Key_Asterisk && currentIndex().isValid()) {
-        const QModelIndex current = currentIndex();
-        const int level = LevelOf(current, kMaxExpandedLevel);
-        // Reported as a command's error would be, not thrown through Qt's event delivery.
-        if (level < kMaxExpandedLevel)
-            Application().Dispatch(
-                [&] { ExpandSubtree(TTreeNodesModel::NodeOf(current), level + 1); });
+        ExpandOnRequest(currentIndex(), kMaxExpandedLevel);
         event->accept();
         return;
     }
@@ -219,7 +406,7 @@ void TTreeView::scrollTo(const QModelIndex& index, ScrollHint hint) {
         return;
     const int left = item.left() - indentation();
     const int right =
-        item.left() + fontMetrics().horizontalAdvance(index.data().toString()) + kTextMargins;
+        ClampToInt(static_cast<long long>(item.left()) + CaptionWidth(CaptionLength(index)));
     const int width = viewport()->width();
     QScrollBar* bar = horizontalScrollBar();
     if (left < 0)
@@ -236,30 +423,111 @@ void TTreeView::updateGeometries() {
     QTreeView::updateGeometries();
 }
 
+int TTreeView::ShownRowHeight() const {
+    // Every row has the first one's height.
+    const QModelIndex first = items_->index(0, 0);
+    return first.isValid() ? rowHeight(first) : 0;
+}
+
+QModelIndex TTreeView::ShownRow(int row) const {
+    // Rows have one height, so a row's place follows from its number, without walking the rows.
+    const int height = ShownRowHeight();
+    if (row < 0 || height <= 0)
+        return {};
+    const long long y = static_cast<long long>(row) * height - verticalOffset();
+    if (y < std::numeric_limits<int>::min() || y > std::numeric_limits<int>::max())
+        return {};
+    return indexAt(QPoint(columnViewportPosition(0), static_cast<int>(y)));
+}
+
+int TTreeView::ShownRowCount() const {
+    if (!ShownRow(0).isValid())
+        return 0;
+    // The first row number with no row, found by halving: rows are numbered without gaps.
+    int shown = 1; // a row known to be there, plus one
+    int beyond = 1;
+    while (beyond < std::numeric_limits<int>::max() / 2 && ShownRow(beyond).isValid())
+        beyond *= 2;
+    while (shown < beyond) {
+        const int middle = shown + (beyond - shown) / 2;
+        if (ShownRow(middle).isValid())
+            shown = middle + 1;
+        else
+            beyond = middle;
+    }
+    return shown;
+}
+
+int TTreeView::ShownRowOf(const QModelIndex& index) const {
+    const int height = ShownRowHeight();
+    const QRect item = visualRect(index);
+    if (height <= 0 || !item.isValid())
+        return -1;
+    return static_cast<int>((static_cast<long long>(item.top()) + verticalOffset()) / height);
+}
+
+void TTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // QTreeView's own version reports the new item to assistive technology by a child number that
+    // counts its hidden header; this view's accessible interface has no header, so the item is
+    // reported here by its own number instead.
+    if (previous.isValid())
+        viewport()->update(visualRect(previous));
+    if (current.isValid())
+        viewport()->update(visualRect(current));
+    QAbstractItemView::currentChanged(current, previous);
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(ShownRowOf(current));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TTreeView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    // As currentChanged: reported by the items' own numbers.
+    QAbstractItemView::selectionChanged(selected, deselected);
+    if (!QAccessible::isActive())
+        return;
+    const auto report = [this](const QItemSelection& items, QAccessible::Event type) {
+        const QModelIndex first = items.indexes().value(0);
+        const int row = first.isValid() ? ShownRowOf(first) : -1;
+        if (row < 0)
+            return;
+        QAccessibleEvent event(this, type);
+        event.setChild(row);
+        QAccessible::updateAccessibility(&event);
+    };
+    report(selected, QAccessible::SelectionAdd);
+    report(deselected, QAccessible::SelectionRemove);
+}
+
 bool TTreeView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        ShowClippedCaption(static_cast<QHelpEvent*>(event));
+        ShowToolTip(static_cast<QHelpEvent*>(event));
         return true;
     }
     return QTreeView::viewportEvent(event);
 }
 
-void TTreeView::ShowClippedCaption(QHelpEvent* event) {
+void TTreeView::ShowToolTip(QHelpEvent* event) {
+    // The caption when it does not fit, and the depth notice at an item at the bound.
     const QModelIndex index = indexAt(event->pos());
-    if (!index.isValid()) {
+    QStringList lines;
+    QRect item;
+    if (index.isValid()) {
+        item = visualRect(index);
+        const long long textRight =
+            static_cast<long long>(item.left()) + CaptionWidth(CaptionLength(index));
+        if (item.left() < 0 || textRight > viewport()->width())
+            lines.push_back(index.data(Qt::DisplayRole).toString());
+        if (AtDepthBound(index))
+            lines.push_back(DepthNotice());
+    }
+    if (lines.isEmpty()) {
         QToolTip::hideText();
         event->ignore();
         return;
     }
-    const QString caption = index.data(Qt::DisplayRole).toString();
-    const QRect item = visualRect(index);
-    const int textRight = item.left() + fontMetrics().horizontalAdvance(caption) + kTextMargins;
-    if (item.left() >= 0 && textRight <= viewport()->width()) {
-        QToolTip::hideText();
-        event->ignore();
-        return;
-    }
-    QToolTip::showText(event->globalPos(), caption, viewport(), item);
+    QToolTip::showText(event->globalPos(), lines.join(u'\n'), viewport(), item);
 }
 
 void TTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {

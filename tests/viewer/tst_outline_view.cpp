@@ -1,0 +1,441 @@
+// The outline view as a user and assistive technology meet it: the first key after an open, the
+// items that assistive technology is offered, the fixed-pitch font and the one rule for a caption's
+// width, and the depth bound whichever way an expansion is asked for.
+#include "main.h"
+#include "viewer_test_support.h"
+
+#include <QAccessible>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolTip>
+
+#include <memory>
+#include <vector>
+
+using qel::platform::TTreeNodesModel;
+using qel::platform::TTreeView;
+
+namespace {
+
+// A chain: "Item 1" is the root and each "Item n" after it, a key line without a colon whose
+// level number is n, nests under the one before.
+QByteArray Chain(int items) {
+    QByteArray text;
+    for (int n = 1; n <= items; ++n)
+        text += "Item " + QByteArray::number(n) + '\n';
+    return text;
+}
+
+QModelIndex ChainItem(const QAbstractItemModel& model, int level) {
+    QModelIndex index = model.index(0, 0);
+    for (int i = 0; i < level && index.isValid(); ++i)
+        index = model.index(0, 0, index);
+    return index;
+}
+
+// A root with children "Child 001" ..., more than fit on one page.
+QByteArray RootWithChildren(int children) {
+    QByteArray text = "1:Root\n";
+    for (int n = 1; n <= children; ++n)
+        text += "2:Child " + QByteArray::number(n).rightJustified(3, '0') + '\n';
+    return text;
+}
+
+// A family of the font database that is not fixed-pitch; empty when the machine has none.
+QString ProportionalFamily() {
+    for (const QString& family : QFontDatabase::families()) {
+        QFont font(family);
+        if (!QFontDatabase::isFixedPitch(family) && !QFontInfo(font).fixedPitch())
+            return family;
+    }
+    return {};
+}
+
+} // namespace
+
+class OutlineViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstKeyAfterAnOpenActsAsInANativeTreeView_data();
+    void firstKeyAfterAnOpenActsAsInANativeTreeView();
+    void assistiveTechnologyMeetsTheItemsOnly();
+    void assistiveTechnologyIsToldWhichItemIsCurrent();
+    void fontIsFixedPitchWhateverFontIsSet();
+    void oneWidthRuleForColumnScrollAndToolTip_data();
+    void oneWidthRuleForColumnScrollAndToolTip();
+    void everyWayOfExpandingKeepsTheDepthBound_data();
+    void everyWayOfExpandingKeepsTheDepthBound();
+    void itemAtTheBoundSaysWhyOnHover();
+    void captionsAreShownUpToTheBoundOnly_data();
+    void captionsAreShownUpToTheBoundOnly();
+
+private:
+    void Build(const QByteArray& text) {
+        qel::TStringList lines;
+        lines.SetText(text.toStdString());
+        window_->BuildOutline(lines);
+    }
+    TTreeView& View() const { return *window_->tvSettings; }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<TFrmMain> window_;
+};
+
+void OutlineViewTest::initTestCase() {
+    QVERIFY(dir_.isValid());
+}
+
+void OutlineViewTest::init() {
+    window_ = qel::test::ShowMainWindow();
+    QVERIFY(window_);
+}
+
+void OutlineViewTest::cleanup() {
+    QToolTip::hideText();
+    window_.reset();
+}
+
+void OutlineViewTest::firstKeyAfterAnOpenActsAsInANativeTreeView_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("End") << int(Qt::Key_End);
+    QTest::newRow("Home") << int(Qt::Key_Home);
+    QTest::newRow("Down") << int(Qt::Key_Down);
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown);
+}
+
+void OutlineViewTest::firstKeyAfterAnOpenActsAsInANativeTreeView() {
+    QFETCH(int, key);
+    const QString path = dir_.filePath("children.QEL");
+    qel::test::WriteFile(path, RootWithChildren(200));
+    QVERIFY(qel::test::PressF3AndDrive(window_.get(), [&](QFileDialog* dialog) {
+        qel::test::TypeFileName(dialog, path);
+        qel::test::ClickOpen(dialog);
+    }));
+    TTreeView& view = View();
+    QCOMPARE(view.model()->rowCount(view.model()->index(0, 0)), 200);
+    QVERIFY(QTest::qWaitFor([&] { return view.hasFocus(); }));
+    // Nothing chosen after the open, nothing shown as chosen.
+    QVERIFY(!view.currentIndex().isValid());
+    QVERIFY(!view.selectionModel()->hasSelection());
+    QCOMPARE(view.verticalScrollBar()->value(), 0);
+
+    // What a native tree view with nothing selected goes to, worked out from the rows on screen.
+    const QModelIndex root = view.model()->index(0, 0);
+    const QModelIndex last = view.model()->index(199, 0, root);
+    QModelIndex bottomOfFirstPage = root;
+    for (QModelIndex below = view.indexBelow(root);
+         below.isValid() && view.visualRect(below).bottom() < view.viewport()->height();
+         below = view.indexBelow(below))
+        bottomOfFirstPage = below;
+    QVERIFY(bottomOfFirstPage != root);
+
+    QModelIndex expected;
+    switch (key) {
+    case Qt::Key_End:
+        expected = last;
+        break;
+    case Qt::Key_PageDown:
+        expected = bottomOfFirstPage;
+        break;
+    default:
+        expected = root;
+    }
+    QTest::keyClick(&view, static_cast<Qt::Key>(key));
+    QCOMPARE(view.currentIndex(), expected);
+    QVERIFY(view.selectionModel()->isSelected(expected));
+    QVERIFY(view.viewport()->rect().contains(view.visualRect(expected)));
+}
+
+void OutlineViewTest::assistiveTechnologyMeetsTheItemsOnly() {
+    Build("1:Root\n2:Child A\n3:Grandchild\n2:Child B\n");
+    TTreeView& view = View();
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(tree != nullptr);
+    QCOMPARE(tree->role(), QAccessible::Tree);
+    QVERIFY(!tree->text(QAccessible::Name).isEmpty());
+
+    const auto children = [tree] {
+        QStringList names;
+        for (int i = 0; i < tree->childCount(); ++i) {
+            QAccessibleInterface* child = tree->child(i);
+            if (child == nullptr) {
+                names.push_back(QStringLiteral("<null>"));
+                continue;
+            }
+            // Items only: no header cell, no other part of the view.
+            names.push_back(child->role() == QAccessible::TreeItem
+                                ? child->text(QAccessible::Name)
+                                : QStringLiteral("<role %1>").arg(int(child->role())));
+            if (tree->indexOfChild(child) != i)
+                names.push_back(QStringLiteral("<index %1>").arg(tree->indexOfChild(child)));
+            if (child->parent() != tree)
+                names.push_back(QStringLiteral("<parent>"));
+        }
+        return names;
+    };
+    QCOMPARE(children(), QStringList({"Root", "Child A", "Grandchild", "Child B"}));
+
+    const auto state = [tree](int row) { return tree->child(row)->state(); };
+    QVERIFY(state(0).expandable && state(0).expanded);
+    QVERIFY(state(1).expandable && state(1).expanded);
+    QVERIFY(!state(2).expandable && !state(2).expanded);
+    QVERIFY(!state(3).expandable);
+
+    // Collapsed, an item says so, and its children are no longer met.
+    view.collapse(view.model()->index(0, 0, view.model()->index(0, 0)));
+    QCOMPARE(children(), QStringList({"Root", "Child A", "Child B"}));
+    QVERIFY(state(1).expandable && !state(1).expanded && state(1).collapsed);
+
+    // The item under a point is the one drawn there.
+    const QRect childB = view.visualRect(view.model()->index(1, 0, view.model()->index(0, 0)));
+    const QPoint at = view.viewport()->mapToGlobal(childB.center());
+    QAccessibleInterface* hit = tree->childAt(at.x(), at.y());
+    QVERIFY(hit != nullptr);
+    QCOMPARE(hit->text(QAccessible::Name), QStringLiteral("Child B"));
+    QVERIFY(hit->rect().contains(at));
+
+    // A new outline replaces the items.
+    Build("1:Other\n");
+    QCOMPARE(children(), QStringList({"Other"}));
+}
+
+void OutlineViewTest::assistiveTechnologyIsToldWhichItemIsCurrent() {
+    // The view reports a new current item by its row number (ShownRowOf), which must name the
+    // same item as the interface's child of that number. (Qt's offscreen platform keeps
+    // QAccessible inactive, so the events themselves are not sent here.)
+    Build(RootWithChildren(50));
+    TTreeView& view = View();
+    view.setFocus();
+    QVERIFY(QTest::qWaitFor([&] { return view.hasFocus(); }));
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(tree->focusChild() == nullptr);
+    QStringList reported;
+    QStringList focused;
+    for (const Qt::Key key : {Qt::Key_End, Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Home}) {
+        QTest::keyClick(&view, key);
+        QAccessibleInterface* child = tree->child(view.ShownRowOf(view.currentIndex()));
+        reported.push_back(child != nullptr ? child->text(QAccessible::Name) : QString());
+        QAccessibleInterface* focus = tree->focusChild();
+        focused.push_back(focus != nullptr && focus->state().focused
+                              ? focus->text(QAccessible::Name)
+                              : QString());
+    }
+    QCOMPARE(reported.size(), 4);
+    QCOMPARE(reported[0], QStringLiteral("Child 050"));
+    QCOMPARE(reported[1], QStringLiteral("Child 049"));
+    QVERIFY(reported[2].startsWith(QStringLiteral("Child 0")));
+    QCOMPARE(reported[3], QStringLiteral("Root"));
+    QCOMPARE(focused, reported);
+}
+
+void OutlineViewTest::fontIsFixedPitchWhateverFontIsSet() {
+    TTreeView& view = View();
+    QVERIFY(QFontInfo(view.font()).fixedPitch());
+    const QString proportional = ProportionalFamily();
+    if (proportional.isEmpty())
+        QSKIP("no proportional font on this machine");
+    QFont wanted(proportional);
+    wanted.setPointSize(13);
+    view.setFont(wanted);
+    QVERIFY2(QFontInfo(view.font()).fixedPitch(), qPrintable(QFontInfo(view.font()).family()));
+    QCOMPARE(view.font().pointSize(), 13);
+}
+
+void OutlineViewTest::oneWidthRuleForColumnScrollAndToolTip_data() {
+    QTest::addColumn<bool>("proportionalSet");
+    QTest::newRow("the form's font") << false;
+    QTest::newRow("a proportional font set") << true;
+}
+
+void OutlineViewTest::oneWidthRuleForColumnScrollAndToolTip() {
+    QFETCH(bool, proportionalSet);
+    TTreeView& view = View();
+    if (proportionalSet) {
+        const QString proportional = ProportionalFamily();
+        if (proportional.isEmpty())
+            QSKIP("no proportional font on this machine");
+        view.setFont(QFont(proportional));
+    }
+    // Narrow and wide letters, Windows-1252 bytes and a caption wider than the view.
+    const QByteArray narrow = QByteArray(60, 'i');
+    const QByteArray wide = QByteArray(60, 'M');
+    const QByteArray mixed = "caf\xE9 \x80 \x85 Wj|.";
+    const QByteArray longest = "Long " + QByteArray(400, 'x');
+    Build("1:Root\n2:" + narrow + "\n2:" + wide + "\n2:" + mixed + "\n2:" + longest + "\n");
+    const QModelIndex root = view.model()->index(0, 0);
+
+    // The rule agrees with the text as the font lays it out, within a pixel.
+    const QFontMetricsF metrics(view.font());
+    for (int row = 0; row < 4; ++row) {
+        const QModelIndex item = view.model()->index(row, 0, root);
+        const QString text = item.data().toString();
+        const double laidOut = metrics.horizontalAdvance(text);
+        const int ruled =
+            view.CaptionWidth(static_cast<std::size_t>(text.size())) - view.CaptionWidth(0);
+        QVERIFY2(qAbs(ruled - laidOut) <= 1.0,
+                 qPrintable(QStringLiteral("%1: %2 against %3").arg(text).arg(ruled).arg(laidOut)));
+    }
+
+    // The column is as wide as the widest item by the rule.
+    const QModelIndex longItem = view.model()->index(3, 0, root);
+    const int itemLeft = view.visualRect(longItem).left() + view.horizontalScrollBar()->value();
+    QCOMPARE(view.columnWidth(0), itemLeft + view.CaptionWidth(std::size_t(longest.size())));
+
+    // The tool tip shows for the long caption only, and scrollTo brings its end into view.
+    const auto toolTipAt = [&view](const QModelIndex& item) {
+        QToolTip::hideText();
+        const QPoint at = view.visualRect(item).topLeft() + QPoint(5, 3);
+        QHelpEvent request(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view.viewport(), &request);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(toolTipAt(view.model()->index(2, 0, root)), QString());
+    QCOMPARE(toolTipAt(longItem), QString::fromLatin1(longest));
+
+    // scrollTo brings the end of a caption into view when that keeps its start in view: a
+    // caption a little wider than the view, at level 1.
+    view.horizontalScrollBar()->setValue(0);
+    const int childLeft = view.visualRect(root).left() + view.indentation();
+    const int room = view.viewport()->width() - childLeft - view.CaptionWidth(0);
+    const auto fitting = static_cast<std::size_t>(room / metrics.horizontalAdvance(u'M'));
+    Build("1:Root\n2:" + QByteArray(qsizetype(fitting) + 1, 'M') + "\n");
+    const QModelIndex wider = view.model()->index(0, 0, view.model()->index(0, 0));
+    view.horizontalScrollBar()->setValue(0);
+    view.scrollTo(wider);
+    QVERIFY(view.horizontalScrollBar()->value() > 0);
+    QCOMPARE(view.visualRect(wider).left() + view.CaptionWidth(fitting + 1),
+             view.viewport()->width());
+}
+
+void OutlineViewTest::everyWayOfExpandingKeepsTheDepthBound_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("noticeShown");
+    QTest::newRow("expand()") << "expand" << true;
+    QTest::newRow("setExpanded()") << "setExpanded" << true;
+    QTest::newRow("expandAll()") << "expandAll" << true;
+    QTest::newRow("expandAll() by name") << "expandAllByName" << true;
+    QTest::newRow("expandToDepth(past the bound)") << "expandToDepth" << true;
+    QTest::newRow("expandToDepth(-1)") << "expandToDepthAll" << true;
+    QTest::newRow("expandRecursively(root)") << "expandRecursively" << true;
+    QTest::newRow("expandRecursively() by name") << "expandRecursivelyByName" << true;
+    QTest::newRow("QTreeView::expand() through a QTreeView pointer") << "baseExpand" << true;
+}
+
+void OutlineViewTest::everyWayOfExpandingKeepsTheDepthBound() {
+    QFETCH(QString, how);
+    QFETCH(bool, noticeShown);
+    constexpr int kDeepest = TTreeView::kMaxExpandedLevel;
+    Build(Chain(kDeepest + 10));
+    TTreeView& view = View();
+    const QAbstractItemModel& model = *view.model();
+    const QModelIndex root = ChainItem(model, 0);
+    const QModelIndex limit = ChainItem(model, kDeepest);
+    view.collapseAll();
+    QToolTip::hideText();
+
+    if (how == u"expand") {
+        view.expand(limit);
+    } else if (how == u"setExpanded") {
+        view.setExpanded(limit, true);
+    } else if (how == u"expandAll") {
+        view.expandAll();
+    } else if (how == u"expandAllByName") {
+        QVERIFY(QMetaObject::invokeMethod(&view, "expandAll"));
+    } else if (how == u"expandToDepth") {
+        view.expandToDepth(kDeepest + 5);
+    } else if (how == u"expandToDepthAll") {
+        view.expandToDepth(-1);
+    } else if (how == u"expandRecursively") {
+        view.expandRecursively(root);
+    } else if (how == u"expandRecursivelyByName") {
+        QVERIFY(QMetaObject::invokeMethod(&view, "expandRecursively", Q_ARG(QModelIndex, root),
+                                          Q_ARG(int, -1)));
+    } else {
+        QTreeView& base = view;
+        base.expand(limit);
+    }
+    QApplication::processEvents();
+    QVERIFY(!view.isExpanded(limit));
+    if (how.startsWith(u"expandAll") || how.startsWith(u"expandToDepth") ||
+        how.startsWith(u"expandRecursively")) {
+        // Everything above the bound was expanded.
+        QVERIFY(view.isExpanded(root));
+        QVERIFY(view.isExpanded(ChainItem(model, kDeepest - 1)));
+    }
+    QCOMPARE(QToolTip::isVisible(), noticeShown);
+    if (noticeShown)
+        QCOMPARE(QToolTip::text(), TTreeView::DepthNotice());
+    // The window goes on: the view paints.
+    QVERIFY(!view.grab().isNull());
+}
+
+void OutlineViewTest::itemAtTheBoundSaysWhyOnHover() {
+    constexpr int kDeepest = TTreeView::kMaxExpandedLevel;
+    Build(Chain(kDeepest + 3));
+    TTreeView& view = View();
+    const QModelIndex limit = ChainItem(*view.model(), kDeepest);
+    view.scrollTo(limit);
+    QToolTip::hideText();
+    const QPoint at = view.visualRect(limit).topLeft() + QPoint(2, 3);
+    QHelpEvent request(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &request);
+    QVERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().endsWith(TTreeView::DepthNotice()), qPrintable(QToolTip::text()));
+    // Assistive technology is told the same.
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&view);
+    QAccessibleInterface* item = tree->child(view.ShownRowOf(limit));
+    QVERIFY(item != nullptr);
+    QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Item %1").arg(kDeepest + 1));
+    QCOMPARE(item->text(QAccessible::Description), TTreeView::DepthNotice());
+    QVERIFY(item->state().expandable && !item->state().expanded);
+}
+
+void OutlineViewTest::captionsAreShownUpToTheBoundOnly_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("cut");
+    constexpr int kBound = int(TTreeNodesModel::kMaxShownCaption);
+    QTest::newRow("short") << 10 << false;
+    QTest::newRow("at the bound") << kBound << false;
+    QTest::newRow("one past the bound") << kBound + 1 << true;
+    QTest::newRow("a megabyte") << (1 << 20) << true;
+}
+
+void OutlineViewTest::captionsAreShownUpToTheBoundOnly() {
+    QFETCH(int, length);
+    QFETCH(bool, cut);
+    QByteArray caption(length, 'x');
+    caption[0] = 'A';
+    caption[length - 1] = 'Z';
+    Build("1:" + caption + "\n2:short\n");
+    TTreeView& view = View();
+    const QModelIndex root = view.model()->index(0, 0);
+    const QString shown = root.data().toString();
+    // The store keeps the whole caption; the item shows its start.
+    QCOMPARE(view.Items().Items().Caption(0).size(), std::size_t(length));
+    QVERIFY(shown.startsWith(u'A'));
+    if (cut) {
+        QCOMPARE(shown.size(), qsizetype(TTreeNodesModel::kMaxShownCaption) + 1);
+        QVERIFY(shown.endsWith(QChar(u'\u2026')));
+    } else {
+        QCOMPARE(shown, QString::fromLatin1(caption));
+    }
+    QCOMPARE(qsizetype(TTreeNodesModel::ShownLength(std::size_t(length))), shown.size());
+    // Assistive technology gets the same.
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&view);
+    QCOMPARE(tree->child(0)->text(QAccessible::Name), shown);
+    // Rows keep one height: that of a row with a one-letter caption.
+    const int rowHeight = view.visualRect(root).height();
+    Build("1:x\n");
+    QCOMPARE(view.visualRect(view.model()->index(0, 0)).height(), rowHeight);
+}
+
+QEL_VIEWER_TEST_MAIN(OutlineViewTest)
+#include "tst_outline_view.moc"
