@@ -285,11 +285,11 @@ int main(int argc, char* argv[]) {
         const Figures opened = OpenInWindow(window, path);
         Print(what, opened);
         const auto start = Clock::now();
-        QScrollBar* bar = window.tvSettings->horizontalScrollBar();
+        QScrollBar* bar = window.tvSettings()->horizontalScrollBar();
         bar->setValue(bar->maximum());
-        Paint(*window.tvSettings);
+        Paint(*window.tvSettings());
         const double scrolled = MsSince(start);
-        window.CopytoClipboard1->trigger();
+        window.CopytoClipboard1Click();
         const double copied = MsSince(start) - scrolled;
         std::printf("  %-28s scrolled to the far end and painted %.1f ms, copied %.1f ms\n", what,
                     scrolled, copied);

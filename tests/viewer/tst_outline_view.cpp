@@ -83,7 +83,7 @@ private:
         lines.SetText(text.toStdString());
         window_->BuildOutline(lines);
     }
-    TTreeView& View() const { return *window_->tvSettings; }
+    TTreeView& View() const { return *window_->tvSettings(); }
 
     QTemporaryDir dir_;
     std::unique_ptr<TFrmMain> window_;

@@ -701,7 +701,7 @@ void RobustnessTest::hugeCaptionOpensPaintsAndCopies() {
     // caption this long crashed it, and a few MB already made rows several times too tall.
     const qsizetype captionBytes = kUnderAddressSanitizer ? 20'000'000 : 200'000'000;
     OpenFile(Path("small.QEL"));
-    TTreeView& view = *window_->tvSettings;
+    TTreeView& view = *window_->tvSettings();
     const int shortRow = view.visualRect(view.model()->index(0, 0)).height();
     QVERIFY(shortRow > 0);
 
@@ -747,7 +747,7 @@ void RobustnessTest::hugeCaptionOpensPaintsAndCopies() {
     QCOMPARE(tree->child(0)->text(QAccessible::Name), shown);
 
     // It copies.
-    window_->CopytoClipboard1->trigger();
+    CopytoClipboard1()->trigger();
     const int top = window_->menuBar()->geometry().bottom() + 1;
     QCOMPARE(QGuiApplication::clipboard()->image().size(),
              QSize(window_->width(), window_->height() - top));
@@ -775,7 +775,7 @@ void RobustnessTest::starOnASmallItemIsSizedByItsOwnSubtree() {
     const QString path = Path("branches.QEL");
     qel::test::WriteFile(path, text);
     OpenFile(path);
-    TTreeView& view = *window_->tvSettings;
+    TTreeView& view = *window_->tvSettings();
     const QModelIndex root = view.model()->index(0, 0);
     const QModelIndex small = view.model()->index(1, 0, root);
     QCOMPARE(small.data().toString(), QStringLiteral("Small"));

@@ -132,7 +132,6 @@ TTreeView::TTreeView(QWidget* parent) : QTreeView(parent), items_(new TTreeNodes
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAnimated(false);
-    setAccessibleName(QStringLiteral("Outline"));
     EnsureFixedPitch();
 
     // The selection is not shown while the view has no focus: items are then drawn with the
