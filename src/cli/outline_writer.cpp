@@ -1,5 +1,9 @@
 #include "outline_writer.h"
 
+#include "outline_stream.h"
+#include "windows1252_table.h"
+
+#include <algorithm>
 #include <array>
 
 namespace qel {
@@ -53,16 +57,69 @@ void WalkSubtree(const TTreeNodes& nodes, TTreeNode root, Enter&& enter, Leave&&
 
 } // namespace
 
-void WriteOutlineText(const TTreeNodes& nodes, BufferedOutput& out) {
+void TextOutlineWriter::Item(std::size_t depth, std::string_view caption) {
+    static constexpr std::string_view kBlanks = "                                                "
+                                                "                                                ";
+    for (std::size_t blanks = 2 * depth; blanks != 0;) {
+        const std::size_t piece = std::min(blanks, kBlanks.size());
+        out_.Append(kBlanks.substr(0, piece));
+        blanks -= piece;
+    }
+    if (utf8_) {
+        for (const char c : caption)
+            out_.Append(kWindows1252Utf8[static_cast<unsigned char>(c)].View());
+    } else {
+        out_.Append(caption);
+    }
+    out_.Put('\n');
+}
+
+void JsonOutlineWriter::Begin() {
+    if (!begun_)
+        out_.Append("{\"outline\":");
+    begun_ = true;
+}
+
+void JsonOutlineWriter::Item(std::size_t depth, std::string_view caption) {
+    Begin();
+    // The items deeper than or as deep as this one are complete; a sibling follows a comma.
+    for (std::size_t i = depth; i < openItems_; ++i)
+        out_.Append("]}");
+    if (depth < openItems_)
+        out_.Put(',');
+    out_.Append("{\"caption\":");
+    WriteJsonString(caption, out_);
+    out_.Append(",\"children\":[");
+    openItems_ = depth + 1;
+    anyItem_ = true;
+}
+
+void JsonOutlineWriter::EndOutline() {
+    Begin();
+    if (!anyItem_)
+        out_.Append("null");
+    for (; openItems_ != 0; --openItems_)
+        out_.Append("]}");
+    out_.Append(",\"remaining\":[");
+}
+
+void JsonOutlineWriter::RemainingLine(std::string_view line) {
+    if (anyLine_)
+        out_.Put(',');
+    WriteJsonString(line, out_);
+    anyLine_ = true;
+}
+
+void JsonOutlineWriter::End() {
+    out_.Append("]}\n");
+}
+
+void WriteOutlineText(const TTreeNodes& nodes, BufferedOutput& out, bool utf8) {
+    TextOutlineWriter writer(out, utf8);
     for (std::size_t top = 0; top < nodes.ChildCount(kNoNode); ++top) {
         WalkSubtree(
             nodes, nodes.Child(kNoNode, top),
-            [&](TTreeNode node, std::size_t depth) {
-                for (std::size_t i = 0; i < depth; ++i)
-                    out.Append("  ");
-                out.Append(nodes.Caption(node));
-                out.Put('\n');
-            },
+            [&](TTreeNode node, std::size_t depth) { writer.Item(depth, nodes.Caption(node)); },
             [] {});
     }
 }
@@ -103,8 +160,7 @@ void WriteJsonString(std::string_view bytes, BufferedOutput& out) {
             } else if (b < 0x80) {
                 out.Put(ch);
             } else {
-                out.Put(static_cast<char>(0xC0 | (b >> 6)));
-                out.Put(static_cast<char>(0x80 | (b & 0x3F)));
+                out.Append(kWindows1252Utf8[b].View());
             }
         }
     }
@@ -112,29 +168,84 @@ void WriteJsonString(std::string_view bytes, BufferedOutput& out) {
 }
 
 void WriteOutlineJson(const TTreeNodes& nodes, const TStringList& remaining, BufferedOutput& out) {
-    out.Append("{\"outline\":");
+    JsonOutlineWriter writer(out);
     // A build makes at most one top-level item, the root; "outline" is that item.
-    if (nodes.ChildCount(kNoNode) == 0) {
-        out.Append("null");
-    } else {
+    if (nodes.ChildCount(kNoNode) != 0) {
         WalkSubtree(
             nodes, nodes.Child(kNoNode, 0),
-            [&](TTreeNode node, std::size_t depth) {
-                if (depth != 0 && nodes.Row(node) != 0)
-                    out.Put(',');
-                out.Append("{\"caption\":");
-                WriteJsonString(nodes.Caption(node), out);
-                out.Append(",\"children\":[");
-            },
-            [&] { out.Append("]}"); });
+            [&](TTreeNode node, std::size_t depth) { writer.Item(depth, nodes.Caption(node)); },
+            [] {});
     }
-    out.Append(",\"remaining\":[");
-    for (std::size_t i = 0; i < remaining.Count(); ++i) {
-        if (i != 0)
-            out.Put(',');
-        WriteJsonString(remaining.Strings(i), out);
+    writer.EndOutline();
+    for (std::size_t i = 0; i < remaining.Count(); ++i)
+        writer.RemainingLine(remaining.Strings(i));
+    writer.End();
+}
+
+namespace {
+
+struct TextHandler {
+    static constexpr bool kWantsRemaining = false;
+    TextOutlineWriter writer;
+    void Item(std::size_t depth, std::string_view caption) { writer.Item(depth, caption); }
+    static void Remaining(std::string_view /*line*/) noexcept {}
+};
+
+struct JsonHandler {
+    static constexpr bool kWantsRemaining = true;
+    JsonOutlineWriter writer;
+    // The remaining lines one after the other, each ended by LF, which no line holds.
+    std::string remaining;
+    void Item(std::size_t depth, std::string_view caption) { writer.Item(depth, caption); }
+    void Remaining(std::string_view line) {
+        TranslateAllocationFailure([&] {
+            remaining.append(line);
+            remaining.push_back('\n');
+        });
     }
-    out.Append("]}\n");
+    void Finish() {
+        writer.EndOutline();
+        std::string_view rest = remaining;
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            writer.RemainingLine(rest.substr(0, end));
+            rest.remove_prefix(end + 1);
+        }
+        writer.End();
+    }
+};
+
+} // namespace
+
+struct OutlineStreamWriter::Impl {
+    Impl(OutputForm form, BufferedOutput& out)
+        : json(form == OutputForm::Json), text{TextOutlineWriter(out,
+                                                                 form == OutputForm::TextUtf8)},
+          jsonHandler{JsonOutlineWriter(out), {}}, textStream(text), jsonStream(jsonHandler) {}
+
+    bool json;
+    TextHandler text;
+    JsonHandler jsonHandler;
+    OutlineStream<TextHandler> textStream;
+    OutlineStream<JsonHandler> jsonStream;
+};
+
+OutlineStreamWriter::OutlineStreamWriter(OutputForm form, BufferedOutput& out)
+    : impl_(std::make_unique<Impl>(form, out)) {}
+
+OutlineStreamWriter::~OutlineStreamWriter() = default;
+
+bool OutlineStreamWriter::Feed(std::string_view block) {
+    return impl_->json ? impl_->jsonStream.Feed(block) : impl_->textStream.Feed(block);
+}
+
+void OutlineStreamWriter::Finish() {
+    if (impl_->json) {
+        impl_->jsonStream.Finish();
+        impl_->jsonHandler.Finish();
+    } else {
+        impl_->textStream.Finish();
+    }
 }
 
 } // namespace qel

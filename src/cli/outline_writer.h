@@ -4,7 +4,9 @@
 #include "string_list.h"
 #include "tree_nodes.h"
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,16 +45,74 @@ private:
     std::size_t capacity_;
 };
 
-// One line per item in pre-order: two blanks per depth (the root has depth 0), the caption's
-// bytes as they are, LF. An empty outline writes nothing.
-void WriteOutlineText(const TTreeNodes& nodes, BufferedOutput& out);
+// How qeloutline writes an outline.
+enum class OutputForm {
+    Text,     // the captions' bytes as they are
+    TextUtf8, // each byte as the character the window shows for it, in UTF-8
+    Json,
+};
+
+// One line per item, in pre-order as the items come: two blanks per depth (the root has depth
+// 0), the caption, LF.
+class TextOutlineWriter {
+public:
+    TextOutlineWriter(BufferedOutput& out, bool utf8) noexcept : out_(out), utf8_(utf8) {}
+    void Item(std::size_t depth, std::string_view caption);
+
+private:
+    BufferedOutput& out_;
+    bool utf8_;
+};
 
 // {"outline":ITEM,"remaining":[LINE,...]} and LF, where ITEM is
-// {"caption":STR,"children":[ITEM,...]} or null. Each byte becomes the character of the same
-// value (U+0000-U+00FF) in UTF-8.
+// {"caption":STR,"children":[ITEM,...]} or null, written as the items come in pre-order: the
+// depths alone say where each item's children end. Each byte of a caption or line becomes the
+// character the window shows for it (Windows-1252, see windows1252_table.h), in UTF-8.
+class JsonOutlineWriter {
+public:
+    // Writes nothing until the first item or EndOutline.
+    explicit JsonOutlineWriter(BufferedOutput& out) noexcept : out_(out) {}
+    void Item(std::size_t depth, std::string_view caption);
+    // After the last item: closes the outline (null when it has no item) and opens "remaining".
+    void EndOutline();
+    void RemainingLine(std::string_view line);
+    void End();
+
+private:
+    void Begin();
+
+    BufferedOutput& out_;
+    bool begun_ = false;
+    std::size_t openItems_ = 0;
+    bool anyItem_ = false;
+    bool anyLine_ = false;
+};
+
+// An outline store in the forms above. An empty outline writes nothing as text.
+void WriteOutlineText(const TTreeNodes& nodes, BufferedOutput& out, bool utf8 = false);
 void WriteOutlineJson(const TTreeNodes& nodes, const TStringList& remaining, BufferedOutput& out);
 
 // One byte string as a JSON string, quotes included.
 void WriteJsonString(std::string_view bytes, BufferedOutput& out);
+
+// qeloutline's outline of a text read in blocks, written as it is read: text forms hold only the
+// open levels and the line being read; JSON also keeps the lines that remain, to write them after
+// the outline.
+class OutlineStreamWriter {
+public:
+    OutlineStreamWriter(OutputForm form, BufferedOutput& out);
+    OutlineStreamWriter(const OutlineStreamWriter&) = delete;
+    OutlineStreamWriter& operator=(const OutlineStreamWriter&) = delete;
+    ~OutlineStreamWriter();
+
+    // Takes the next block; false when no more input is needed (see OutlineStream::Feed).
+    bool Feed(std::string_view block);
+    // The end of the input: writes what is still to come. Call it once, also after Feed said no.
+    void Finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 } // namespace qel

@@ -1,6 +1,7 @@
 // What a line of a settings file means: whether it is a key line, its level number and its
-// caption. This is the one place where these rules live; the outline builder, the window and
-// qeloutline all come here.
+// caption. This is the one place where these rules live: the outline builder and the streaming
+// outline read key lines with ReadKeyLine, and the window's form takes captions from
+// TextAfterColon.
 #pragma once
 
 #include <cstdint>
