@@ -254,12 +254,12 @@ TEST_F(DeepChainTest, QelOutlineWritesTheWholeChainAsJson) {
     const ChildOutcome outcome = RunProgram(QELOUTLINE_PATH, {"--json", path_});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    const fuzz::OutlineDocument document = fuzz::ParseOutlineJson(outcome.out);
+    const OutlineDocument document = ParseOutlineJson(outcome.out);
     EXPECT_TRUE(document.remaining.empty());
     ASSERT_EQ(document.items.size(), kDepth + 1);
-    EXPECT_EQ(document.items[0], (fuzz::OutlineEntry{0, "Root"}));
+    EXPECT_EQ(document.items[0], (OutlineEntry{0, "Root"}));
     for (std::size_t depth = 1; depth <= kDepth; ++depth) {
-        ASSERT_EQ(document.items[depth], (fuzz::OutlineEntry{depth, std::to_string(depth + 1)}))
+        ASSERT_EQ(document.items[depth], (OutlineEntry{depth, std::to_string(depth + 1)}))
             << "at depth " << depth;
     }
 }
