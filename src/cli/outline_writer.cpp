@@ -248,4 +248,32 @@ void OutlineStreamWriter::Finish() {
     }
 }
 
+void WriteStreamedOutline(InputFile& input, OutputForm form, BufferedOutput& out) {
+    // Blocks small enough to stay in the processor's caches while they are scanned.
+    constexpr std::size_t kBlockSize = std::size_t{256} << 10;
+    OutlineStreamWriter writer(form, out);
+    const std::unique_ptr<char[]> block = TranslateAllocationFailure(
+        [] { return std::make_unique_for_overwrite<char[]>(kBlockSize); });
+    try {
+        bool wanted = true;
+        for (;;) {
+            const std::size_t n = input.Read(block.get(), kBlockSize);
+            if (n == 0)
+                break;
+            if (wanted)
+                wanted = writer.Feed({block.get(), n});
+            // The rest of a file is not needed once the outline is complete; a pipe is still
+            // read to its end, so that its writer is not killed by SIGPIPE.
+            if (!wanted && !input.IsPipe())
+                break;
+        }
+        writer.Finish();
+    } catch (const Exception&) {
+        // What was read before the failure has its output; it goes out before the message.
+        out.Flush();
+        throw;
+    }
+    out.Flush();
+}
+
 } // namespace qel

@@ -1,6 +1,7 @@
 // The outline as text or JSON, written through a large buffer into any sink.
 #pragma once
 
+#include "input_file.h"
 #include "string_list.h"
 #include "tree_nodes.h"
 
@@ -114,5 +115,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Reads input to its end in blocks and writes its outline in form as it goes. On a failure
+// (EReadError part-way, EOutOfMemory) the output of what was read before it is flushed to out's
+// sink, then the error passes on.
+void WriteStreamedOutline(InputFile& input, OutputForm form, BufferedOutput& out);
 
 } // namespace qel

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -42,9 +41,6 @@ constexpr std::string_view kHelp =
     "  --version   show the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 when the file cannot be read, 2 on wrong usage.\n";
-
-// Input is read in blocks of this size, small enough to stay in the processor's caches.
-constexpr std::size_t kBlockSize = std::size_t{256} << 10;
 
 // The name standard input goes by in messages.
 constexpr std::string_view kStandardInput = "standard input";
@@ -133,25 +129,9 @@ int UsageError(std::string_view complaint) {
     return kExitUsage;
 }
 
-// Reads the input block by block and writes its outline as it goes.
 void WriteOutline(qel::InputFile& input, qel::OutputForm form) {
     qel::BufferedOutput out([](std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); });
-    qel::OutlineStreamWriter writer(form, out);
-    const std::unique_ptr<char[]> block = qel::TranslateAllocationFailure(
-        [] { return std::make_unique_for_overwrite<char[]>(kBlockSize); });
-    try {
-        for (;;) {
-            const std::size_t n = input.Read(block.get(), kBlockSize);
-            if (n == 0 || !writer.Feed({block.get(), n}))
-                break;
-        }
-        writer.Finish();
-    } catch (const qel::Exception&) {
-        // What was read before the failure has its output; it goes out before the message.
-        out.Flush();
-        throw;
-    }
-    out.Flush();
+    qel::WriteStreamedOutline(input, form, out);
 }
 
 int Run(int argc, char** argv) {

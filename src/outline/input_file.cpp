@@ -56,6 +56,7 @@ InputFile::InputFile(const std::string& fileName, Kinds kinds) : name_(fileName)
             again.st_dev != status.st_dev || again.st_ino != status.st_ino)
             throw EFOpenError(fileName); // the name now stands for another file
         file.Reset(waiting.Release());
+        pipe_ = true;
     } else if (!S_ISREG(status.st_mode)) {
         throw EFOpenError(fileName);
     } else {
@@ -70,6 +71,7 @@ InputFile InputFile::StandardInput(std::string displayName) {
     struct stat status {};
     if (::fstat(STDIN_FILENO, &status) != 0)
         throw EFOpenError(input.name_);
+    input.pipe_ = S_ISFIFO(status.st_mode);
     if (S_ISREG(status.st_mode) && status.st_size > 0) {
         // A redirected file is read from where standard input stands.
         const off_t position = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
@@ -81,7 +83,7 @@ InputFile InputFile::StandardInput(std::string displayName) {
 
 InputFile::InputFile(InputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), owned_(std::exchange(other.owned_, false)),
-      name_(std::move(other.name_)), limit_(other.limit_), done_(other.done_) {}
+      pipe_(other.pipe_), name_(std::move(other.name_)), limit_(other.limit_), done_(other.done_) {}
 
 InputFile::~InputFile() {
     if (owned_ && fd_ >= 0)

@@ -39,12 +39,16 @@ public:
     [[nodiscard]] std::size_t Read(char* buffer, std::size_t size);
 
     [[nodiscard]] const std::string& Name() const noexcept { return name_; }
+    // Whether it is a pipe or FIFO, whose writer would be stopped by a signal if it were closed
+    // before the end.
+    [[nodiscard]] bool IsPipe() const noexcept { return pipe_; }
 
 private:
     InputFile(int fd, bool owned, std::string name) noexcept;
 
     int fd_ = -1;
     bool owned_ = false;
+    bool pipe_ = false;
     std::string name_;
     std::uint64_t limit_ = 0; // 0: read to the end
     std::uint64_t done_ = 0;  // bytes read so far
