@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -139,6 +140,34 @@ TEST_F(LoadFromFileTest, UnopenablePathsRaiseEFOpenErrorAndKeepTheList) {
         }
         EXPECT_EQ(Lines(list), std::vector<std::string>{"kept"});
     }
+}
+
+} // namespace
+
+namespace {
+
+// Pseudo-files report size 0 but have content; the window opening one sees all of it.
+TEST(LoadFromProcTest, AFileThatReportsSizeZeroIsReadToItsEnd) {
+    if (!std::filesystem::exists("/proc/version"))
+        GTEST_SKIP() << "no /proc/version on this system";
+    std::ifstream in("/proc/version", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    qel::TStringList expected;
+    expected.SetText(bytes);
+    qel::TStringList lines;
+    lines.LoadFromFile("/proc/version");
+    EXPECT_EQ(qel::test::Lines(lines), qel::test::Lines(expected));
+
+    // One that cannot be read at all is reported as a file that cannot be opened.
+    lines.SetText("1:Kept\n");
+    try {
+        lines.LoadFromFile("/proc/self/mem");
+        ADD_FAILURE() << "no error";
+    } catch (const qel::EFOpenError& error) {
+        EXPECT_EQ(error.Message(), "Cannot open file /proc/self/mem");
+    }
+    EXPECT_EQ(qel::test::Lines(lines), std::vector<std::string>{"1:Kept"});
 }
 
 } // namespace
