@@ -5,22 +5,58 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <utility>
 
 namespace qel {
 
 BufferedOutput::BufferedOutput(Sink sink, std::size_t capacity)
-    : sink_(std::move(sink)), capacity_(capacity) {
-    buffer_.reserve(capacity_ + 64);
-}
+    : sink_(std::move(sink)), buffer_(TranslateAllocationFailure([&] {
+          return std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(capacity, 1));
+      })),
+      capacity_(std::max<std::size_t>(capacity, 1)) {}
 
 void BufferedOutput::Flush() {
-    if (!buffer_.empty()) {
-        sink_(buffer_);
-        buffer_.clear();
+    if (size_ != 0) {
+        // Emptied first: a sink that throws (a write error) leaves no output to write again.
+        const std::size_t size = std::exchange(size_, 0);
+        sink_({buffer_.get(), size});
     }
 }
 
 namespace {
+
+// Bytes that stand for themselves in a JSON string: printable ASCII but the quote and the
+// backslash.
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (std::size_t b = 0x20; b < 0x80; ++b)
+        plain[b] = b != '"' && b != '\\';
+    return plain;
+}();
+
+// Writes before, bytes and after in one piece when every byte of bytes is plain, the common case;
+// false, with nothing written, when one is not (or the piece is larger than the buffer).
+bool WritePlainPiece(BufferedOutput& out, std::string_view before, std::string_view bytes,
+                     std::string_view after) {
+    const std::size_t size = before.size() + bytes.size() + after.size();
+    char* const room = out.Room(size);
+    if (room == nullptr)
+        return false;
+    std::memcpy(room, before.data(), before.size());
+    char* const body = room + before.size();
+    bool plain = true;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        body[i] = c;
+        plain &= kPlain[static_cast<unsigned char>(c)];
+    }
+    if (!plain)
+        return false;
+    std::memcpy(body + bytes.size(), after.data(), after.size());
+    out.Commit(size);
+    return true;
+}
 
 // Walks the subtree of root in pre-order without recursion (outlines may nest a million levels
 // deep) and without memory of its own, climbing back through Parent and Row, so that output cannot
@@ -58,12 +94,28 @@ void WalkSubtree(const TTreeNodes& nodes, TTreeNode root, Enter&& enter, Leave&&
 } // namespace
 
 void TextOutlineWriter::Item(std::size_t depth, std::string_view caption) {
+    const std::size_t blanks = 2 * depth;
+    if (!utf8_) {
+        // The common case in one piece: blanks, caption and LF straight into the buffer.
+        // The blanks go eight at a time (fixed-size copies, no call), which may write up to
+        // seven bytes past them: room for those is claimed too, and overwritten or left unused.
+        const std::size_t size = blanks + caption.size() + 1;
+        if (char* const room = out_.Room(size + 7)) {
+            for (std::size_t i = 0; i < blanks; i += 8)
+                std::memcpy(room + i, "        ", 8);
+            if (!caption.empty())
+                std::memcpy(room + blanks, caption.data(), caption.size());
+            room[size - 1] = '\n';
+            out_.Commit(size);
+            return;
+        }
+    }
     static constexpr std::string_view kBlanks = "                                                "
                                                 "                                                ";
-    for (std::size_t blanks = 2 * depth; blanks != 0;) {
-        const std::size_t piece = std::min(blanks, kBlanks.size());
+    for (std::size_t rest = blanks; rest != 0;) {
+        const std::size_t piece = std::min(rest, kBlanks.size());
         out_.Append(kBlanks.substr(0, piece));
-        blanks -= piece;
+        rest -= piece;
     }
     if (utf8_) {
         for (const char c : caption)
@@ -85,13 +137,17 @@ void JsonOutlineWriter::Item(std::size_t depth, std::string_view caption) {
     // The items deeper than or as deep as this one are complete; a sibling follows a comma.
     for (std::size_t i = depth; i < openItems_; ++i)
         out_.Append("]}");
-    if (depth < openItems_)
+    const bool sibling = depth < openItems_;
+    openItems_ = depth + 1;
+    anyItem_ = true;
+    if (WritePlainPiece(out_, sibling ? ",{\"caption\":\"" : "{\"caption\":\"", caption,
+                        "\",\"children\":["))
+        return;
+    if (sibling)
         out_.Put(',');
     out_.Append("{\"caption\":");
     WriteJsonString(caption, out_);
     out_.Append(",\"children\":[");
-    openItems_ = depth + 1;
-    anyItem_ = true;
 }
 
 void JsonOutlineWriter::EndOutline() {
@@ -104,10 +160,13 @@ void JsonOutlineWriter::EndOutline() {
 }
 
 void JsonOutlineWriter::RemainingLine(std::string_view line) {
-    if (anyLine_)
+    const bool comma = anyLine_;
+    anyLine_ = true;
+    if (WritePlainPiece(out_, comma ? ",\"" : "\"", line, "\""))
+        return;
+    if (comma)
         out_.Put(',');
     WriteJsonString(line, out_);
-    anyLine_ = true;
 }
 
 void JsonOutlineWriter::End() {
@@ -128,7 +187,19 @@ void WriteJsonString(std::string_view bytes, BufferedOutput& out) {
     static constexpr std::array<char, 16> kHex{'0', '1', '2', '3', '4', '5', '6', '7',
                                                '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
     out.Put('"');
-    for (const char ch : bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // A run of plain bytes goes out in one piece.
+        std::size_t end = i;
+        while (end < bytes.size() && kPlain[static_cast<unsigned char>(bytes[end])])
+            ++end;
+        if (end != i) {
+            out.Append(bytes.substr(i, end - i));
+            i = end;
+            if (i == bytes.size())
+                break;
+        }
+        const char ch = bytes[i++];
         const auto b = static_cast<unsigned char>(ch);
         switch (b) {
         case '"':
@@ -157,8 +228,6 @@ void WriteJsonString(std::string_view bytes, BufferedOutput& out) {
                 out.Append("\\u00");
                 out.Put(kHex[b >> 4]);
                 out.Put(kHex[b & 0xF]);
-            } else if (b < 0x80) {
-                out.Put(ch);
             } else {
                 out.Append(kWindows1252Utf8[b].View());
             }

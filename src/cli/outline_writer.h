@@ -6,6 +6,7 @@
 #include "tree_nodes.h"
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,36 +14,48 @@
 
 namespace qel {
 
-// Collects output and hands it to the sink in large pieces.
+// Collects output and hands it to the sink in large pieces. The buffer never grows beyond its
+// capacity, so that output cannot stop halfway for want of memory: what does not fit goes after a
+// flush, what is larger goes straight out.
 class BufferedOutput {
 public:
     using Sink = std::function<void(std::string_view)>;
     explicit BufferedOutput(Sink sink, std::size_t capacity = std::size_t{1} << 20);
 
     void Append(std::string_view text) {
-        // The buffer never grows beyond its capacity, so that output cannot stop halfway for want
-        // of memory: what does not fit goes after a flush, what is larger goes straight out.
-        if (buffer_.size() + text.size() > capacity_) {
-            Flush();
-            if (text.size() >= capacity_) {
-                sink_(text);
-                return;
-            }
+        if (char* const room = Room(text.size())) {
+            if (!text.empty())
+                std::memcpy(room, text.data(), text.size());
+            Commit(text.size());
+        } else {
+            sink_(text);
         }
-        buffer_.append(text);
-        if (buffer_.size() >= capacity_)
-            Flush();
     }
     void Put(char c) {
-        buffer_.push_back(c);
-        if (buffer_.size() >= capacity_)
+        *Room(1) = c;
+        Commit(1);
+    }
+    // Room for the next size bytes, flushing first when they do not fit; nullptr when size is
+    // more than the whole buffer. Commit says how many were written there.
+    [[nodiscard]] char* Room(std::size_t size) {
+        if (size_ + size > capacity_) {
+            Flush();
+            if (size > capacity_)
+                return nullptr;
+        }
+        return buffer_.get() + size_;
+    }
+    void Commit(std::size_t size) {
+        size_ += size;
+        if (size_ == capacity_)
             Flush();
     }
     void Flush();
 
 private:
     Sink sink_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0;
     std::size_t capacity_;
 };
 

@@ -58,14 +58,14 @@ void OutlineBuild::AddLevelItems(TTreeNode root) {
     TTreeNode last = root;
     std::size_t lastDepth = 0;
     while (const std::optional<KeyLine> line = FindKeyLine()) {
-        const std::optional<std::size_t> depth = nesting_.Place(line->level);
-        if (!depth)
+        const std::size_t depth = nesting_.Place(line->level);
+        if (depth == NestingEngine::kEnds)
             return; // the line ends the outline and stays in the list
         TTreeNode parent = last;
-        for (std::size_t d = lastDepth; d >= *depth; --d)
+        for (std::size_t d = lastDepth; d >= depth; --d)
             parent = nodes_.Parent(parent);
         last = nodes_.AddChild(parent, line->caption);
-        lastDepth = *depth;
+        lastDepth = depth;
         lines_.Delete(readPos_);
     }
 }

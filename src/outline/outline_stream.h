@@ -98,8 +98,9 @@ template <typename Handler> void OutlineStream<Handler>::Finish() {
 template <typename Handler> void OutlineStream<Handler>::Line(std::string_view line) {
     if (!nesting_.Ended()) {
         if (const std::optional<KeyLine> key = ReadKeyLine(line)) {
-            if (const std::optional<std::size_t> depth = nesting_.Place(key->level)) {
-                handler_.Item(*depth, key->caption);
+            const std::size_t depth = nesting_.Place(key->level);
+            if (depth != NestingEngine::kEnds) {
+                handler_.Item(depth, key->caption);
                 return;
             }
         }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +26,8 @@ TEST_P(NestingEngineTest, PlacesEachKeyLine) {
     qel::NestingEngine engine;
     std::vector<int> depths;
     for (const std::int32_t level : c.levels) {
-        const std::optional<std::size_t> depth = engine.Place(level);
-        depths.push_back(depth ? static_cast<int>(*depth) : -1);
+        const std::size_t depth = engine.Place(level);
+        depths.push_back(depth == qel::NestingEngine::kEnds ? -1 : static_cast<int>(depth));
     }
     EXPECT_EQ(depths, c.depths);
     EXPECT_EQ(engine.Ended(), !depths.empty() && depths.back() == -1);
@@ -56,12 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NestingEngineDepthTest, AChainAMillionLevelsDeepNestsEachUnderThePrevious) {
     qel::NestingEngine engine;
-    ASSERT_EQ(engine.Place(1), std::optional<std::size_t>(0));
+    ASSERT_EQ(engine.Place(1), std::size_t{0});
     for (std::int32_t level = 2; level <= 1'000'001; ++level)
-        ASSERT_EQ(engine.Place(level),
-                  std::optional<std::size_t>(static_cast<std::size_t>(level - 1)));
+        ASSERT_EQ(engine.Place(level), static_cast<std::size_t>(level - 1));
     // One line of level 2 closes every deeper level at once.
-    EXPECT_EQ(engine.Place(2), std::optional<std::size_t>(1));
+    EXPECT_EQ(engine.Place(2), std::size_t{1});
 }
 
 } // namespace
