@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace qel {
 
@@ -36,7 +37,8 @@ constexpr std::array<bool, 256> kPlain = [] {
 }();
 
 // Writes before, bytes and after in one piece when every byte of bytes is plain, the common case;
-// false, with nothing written, when one is not (or the piece is larger than the buffer).
+// false, with nothing written, when one is not (or the piece is larger than the buffer). The bytes
+// are copied and checked in one pass.
 bool WritePlainPiece(BufferedOutput& out, std::string_view before, std::string_view bytes,
                      std::string_view after) {
     const std::size_t size = before.size() + bytes.size() + after.size();
@@ -262,23 +264,39 @@ struct TextHandler {
 
 struct JsonHandler {
     static constexpr bool kWantsRemaining = true;
+    // Remaining lines are kept in chunks of this size, so that keeping many never copies them
+    // again (as one growing string would) nor needs twice their memory at once.
+    static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+
     JsonOutlineWriter writer;
-    // The remaining lines one after the other, each ended by LF, which no line holds.
-    std::string remaining;
+    // The remaining lines one after the other, each ended by LF, which no line holds; a line
+    // never spans two chunks.
+    std::vector<std::string> chunks;
+
     void Item(std::size_t depth, std::string_view caption) { writer.Item(depth, caption); }
     void Remaining(std::string_view line) {
         TranslateAllocationFailure([&] {
-            remaining.append(line);
-            remaining.push_back('\n');
+            if (chunks.empty() ||
+                chunks.back().size() + line.size() + 1 > chunks.back().capacity()) {
+                chunks.reserve(chunks.size() + 1);
+                std::string chunk;
+                chunk.reserve(std::max(kChunkSize, line.size() + 1));
+                chunks.push_back(std::move(chunk));
+            }
+            chunks.back().append(line);
+            chunks.back().push_back('\n');
         });
     }
     void Finish() {
         writer.EndOutline();
-        std::string_view rest = remaining;
-        while (!rest.empty()) {
-            const std::size_t end = rest.find('\n');
-            writer.RemainingLine(rest.substr(0, end));
-            rest.remove_prefix(end + 1);
+        for (std::string& chunk : chunks) {
+            std::string_view rest = chunk;
+            while (!rest.empty()) {
+                const std::size_t end = rest.find('\n');
+                writer.RemainingLine(rest.substr(0, end));
+                rest.remove_prefix(end + 1);
+            }
+            std::string().swap(chunk); // written: its memory can go
         }
         writer.End();
     }
