@@ -32,7 +32,8 @@ public:
         }
     }
     void Put(char c) {
-        *Room(1) = c;
+        // Commit flushes a full buffer at once, so there is always room for one more byte.
+        buffer_[size_] = c;
         Commit(1);
     }
     // Room for the next size bytes, flushing first when they do not fit; nullptr when size is

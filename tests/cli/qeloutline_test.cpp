@@ -55,20 +55,6 @@ bool StdinFromTerminal() {
     return terminal >= 0 && ::dup2(terminal, STDIN_FILENO) == STDIN_FILENO;
 }
 
-// For RunProgram's prepare: standard input becomes a pipe holding bytes (up to the pipe's
-// capacity, 64 KiB on Linux), its writing end closed.
-std::function<bool()> StdinFromPipe(const std::string& bytes) {
-    return [bytes] {
-        int ends[2];
-        if (::pipe(ends) != 0)
-            return false;
-        const bool written =
-            ::write(ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-        ::close(ends[1]);
-        return written && ::dup2(ends[0], STDIN_FILENO) == STDIN_FILENO;
-    };
-}
-
 TEST(QelOutlineTest, PrintsTheOutlineAsIndentedText) {
     const ProcessResult r = RunCli({kExample});
     EXPECT_EQ(r.exitCode, 0);

@@ -13,12 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -30,9 +30,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::string ReadBytes(const std::string& path) {
+    // Read in pieces: /proc files report size 0.
+    std::string bytes;
+    std::FILE* const file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return bytes;
+    char piece[4096];
+    while (const std::size_t n = std::fread(piece, 1, sizeof piece, file))
+        bytes.append(piece, n);
+    std::fclose(file);
+    return bytes;
 }
 
 // What the line-list build (the window's path) writes for bytes, in each form of qeloutline.

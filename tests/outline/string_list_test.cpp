@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -146,12 +145,24 @@ TEST_F(LoadFromFileTest, UnopenablePathsRaiseEFOpenErrorAndKeepTheList) {
 
 namespace {
 
+std::string ReadBytes(const std::string& path) {
+    // Read in pieces: /proc files report size 0.
+    std::string bytes;
+    std::FILE* const file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return bytes;
+    char piece[4096];
+    while (const std::size_t n = std::fread(piece, 1, sizeof piece, file))
+        bytes.append(piece, n);
+    std::fclose(file);
+    return bytes;
+}
+
 // Pseudo-files report size 0 but have content; the window opening one sees all of it.
 TEST(LoadFromProcTest, AFileThatReportsSizeZeroIsReadToItsEnd) {
     if (!std::filesystem::exists("/proc/version"))
         GTEST_SKIP() << "no /proc/version on this system";
-    std::ifstream in("/proc/version", std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = ReadBytes("/proc/version");
     ASSERT_FALSE(bytes.empty());
     qel::TStringList expected;
     expected.SetText(bytes);
