@@ -2,7 +2,9 @@
 // folder that is removed afterwards and read once beforehand so that every run reads from the page
 // cache. For each: the best wall time of `wc -l` (the floor: reading the file and counting its
 // lines), of qeloutline's text output and of its --json output, all written to /dev/null, with
-// their MB/s, their ratios, and the peak resident memory of each run.
+// their MB/s, their ratios, and the peak resident memory of each run (from wait4; it includes the
+// few MB of this program, from which the runs start). CPU time is printed beside wall time: on a
+// machine shared with other work it is the steadier figure.
 //
 //   qeloutline_bench QELOUTLINE [GIB]    (GIB: size of the large file, default 2)
 #include <algorithm>
@@ -109,7 +111,8 @@ void Warm(const fs::path& path) {
 }
 
 struct Run {
-    double seconds = 0;
+    double seconds = 0;    // wall time
+    double cpuSeconds = 0; // user + system time, which other load on the machine does not inflate
     std::size_t peakBytes = 0;
 };
 
@@ -135,15 +138,20 @@ Run RunOnce(const std::vector<std::string>& args) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error(args[0] + " failed");
-    return {seconds, static_cast<std::size_t>(usage.ru_maxrss) * 1024};
+    const auto cpu = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return {seconds, cpu(usage.ru_utime) + cpu(usage.ru_stime),
+            static_cast<std::size_t>(usage.ru_maxrss) * 1024};
 }
 
-// The best time of several runs, and the largest peak.
+// The best times of several runs, and the largest peak.
 Run Best(const std::vector<std::string>& args, int runs) {
-    Run best{1e30, 0};
+    Run best{1e30, 1e30, 0};
     for (int i = 0; i < runs; ++i) {
         const Run run = RunOnce(args);
         best.seconds = std::min(best.seconds, run.seconds);
+        best.cpuSeconds = std::min(best.cpuSeconds, run.cpuSeconds);
         best.peakBytes = std::max(best.peakBytes, run.peakBytes);
     }
     return best;
@@ -158,14 +166,17 @@ void Measure(const char* title, const std::string& qeloutline, const fs::path& f
     std::printf("%s: %.1f MB, from the page cache, output to /dev/null, best of %d\n", title,
                 megabytes, runs);
     const auto row = [&](const char* name, const Run& run) {
-        std::printf("  %-18s %9.1f ms %9.0f MB/s   peak %7.1f MB\n", name, run.seconds * 1e3,
-                    megabytes / run.seconds, static_cast<double>(run.peakBytes) / 1e6);
+        std::printf("  %-18s wall %9.1f ms %6.0f MB/s   cpu %9.1f ms   peak %7.1f MB\n", name,
+                    run.seconds * 1e3, megabytes / run.seconds, run.cpuSeconds * 1e3,
+                    static_cast<double>(run.peakBytes) / 1e6);
     };
     row("wc -l", wc);
     row("qeloutline", text);
     row("qeloutline --json", json);
-    std::printf("  text / wc -l = %.2f (goal <= 8, aim 5); --json / text = %.2f (goal <= 1.5)\n",
-                text.seconds / wc.seconds, json.seconds / text.seconds);
+    std::printf("  text / wc -l = %.2f wall, %.2f cpu (goal <= 8, aim 5); "
+                "--json / text = %.2f wall, %.2f cpu (goal <= 1.5)\n",
+                text.seconds / wc.seconds, text.cpuSeconds / wc.cpuSeconds,
+                json.seconds / text.seconds, json.cpuSeconds / text.cpuSeconds);
 }
 
 } // namespace

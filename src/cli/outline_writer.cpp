@@ -137,15 +137,29 @@ void JsonOutlineWriter::Begin() {
 void JsonOutlineWriter::Item(std::size_t depth, std::string_view caption) {
     Begin();
     // The items deeper than or as deep as this one are complete; a sibling follows a comma.
-    for (std::size_t i = depth; i < openItems_; ++i)
-        out_.Append("]}");
-    const bool sibling = depth < openItems_;
+    const std::size_t closes = openItems_ > depth ? openItems_ - depth : 0;
     openItems_ = depth + 1;
     anyItem_ = true;
-    if (WritePlainPiece(out_, sibling ? ",{\"caption\":\"" : "{\"caption\":\"", caption,
-                        "\",\"children\":["))
-        return;
-    if (sibling)
+    static constexpr std::string_view kOpen = "{\"caption\":\"";
+    static constexpr std::size_t kMaxCloses = 16;
+    if (closes <= kMaxCloses) {
+        // The ends, the comma and the opening in one piece with the caption, the common case.
+        std::array<char, 2 * kMaxCloses + 1 + kOpen.size()> before{};
+        std::size_t size = 0;
+        for (std::size_t i = 0; i < closes; ++i) {
+            before[size++] = ']';
+            before[size++] = '}';
+        }
+        if (closes != 0)
+            before[size++] = ',';
+        kOpen.copy(before.data() + size, kOpen.size());
+        size += kOpen.size();
+        if (WritePlainPiece(out_, {before.data(), size}, caption, "\",\"children\":["))
+            return;
+    }
+    for (std::size_t i = 0; i < closes; ++i)
+        out_.Append("]}");
+    if (closes != 0)
         out_.Put(',');
     out_.Append("{\"caption\":");
     WriteJsonString(caption, out_);
