@@ -29,14 +29,14 @@ public:
         if (ended_)
             return kEnds;
         // Close the levels deeper than this line; the line belongs to an enclosing one.
-        while (!open_.empty() && level < open_.back().level)
+        while (!open_.empty() && level < open_.back())
             open_.pop_back();
         if (open_.empty())
-            return First(level);
-        OpenLevel& current = open_.back();
-        if (level == current.level) {
-            current.hasItem = true;
-            return current.depth;
+            return First();
+        if (level == open_.back()) {
+            if (open_.size() == 1)
+                outermostHasItem_ = true;
+            return DepthOf(open_.size() - 1);
         }
         return Deeper(level);
     }
@@ -46,21 +46,24 @@ public:
 
 private:
     // The root, or the end of the outline when every level has closed.
-    std::size_t First(std::int32_t level);
-    // A deeper level opens.
+    std::size_t First();
+    // A deeper level opens; the line is its first item.
     std::size_t Deeper(std::int32_t level);
 
-    // One open level: its level number, the depth of its items, and whether it has one yet (only
-    // the outermost level can lack one, as every deeper level opens with its first item).
-    struct OpenLevel {
-        std::int32_t level;
-        bool hasItem;
-        std::size_t depth;
-    };
+    // The depth of the items of open level index. Each level's items lie one deeper than those
+    // of the level it opened in, except that a level opened in the outermost one before that had
+    // an item lies under the root too, as deep as the outermost level's items.
+    [[nodiscard]] std::size_t DepthOf(std::size_t index) const noexcept {
+        return index == 0 ? 1 : (secondUnderRoot_ ? index : index + 1);
+    }
 
     bool rootTaken_ = false;
     bool ended_ = false;
-    std::vector<OpenLevel> open_;
+    // The level numbers of the open levels, outermost (level 2, below the root) first: four bytes
+    // a level, so that a chain a million levels deep costs 4 MB.
+    std::vector<std::int32_t> open_;
+    bool outermostHasItem_ = false;
+    bool secondUnderRoot_ = false; // the second open level was opened under the root
 };
 
 } // namespace qel
