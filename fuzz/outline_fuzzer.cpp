@@ -10,6 +10,7 @@
 #include "string_list.h"
 #include "tree_nodes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,7 +21,7 @@
 namespace {
 
 namespace ref = qel::fuzz::reference;
-using qel::fuzz::OutlineEntry;
+using qel::test::OutlineEntry;
 
 // The outline as the core's item store sees it, in pre-order, checking on the way that Parent,
 // Row, Child and ChildCount agree and that Count covers every item.
@@ -97,6 +98,30 @@ void CheckEveryLineOnce(const std::vector<const char*>& lineEnds, const qel::TTr
                      "no item or remaining line comes from nowhere");
 }
 
+// qeloutline's streaming output of bytes in form, fed in blocks whose sizes (1 to 64 bytes, or the
+// whole text at once) come from a generator seeded by the input, so that lines, CR LF pairs and
+// NUL bytes fall across block boundaries in every way.
+std::string StreamOutput(std::string_view bytes, qel::OutputForm form, std::size_t capacity) {
+    return Capture(capacity, [&](qel::BufferedOutput& out) {
+        qel::OutlineStreamWriter writer(form, out);
+        std::uint32_t state = 2166136261u ^ static_cast<std::uint32_t>(bytes.size());
+        for (const char c : bytes.substr(0, 8))
+            state = (state ^ static_cast<unsigned char>(c)) * 16777619u;
+        std::string_view rest = bytes;
+        bool more = true;
+        while (more && !rest.empty()) {
+            state = state * 1664525u + 1013904223u;
+            const std::size_t want = (state >> 24) % 17 == 0 ? rest.size() : 1 + (state >> 26);
+            const std::size_t piece = std::min(want, rest.size());
+            // A copy of its own, so that the stream cannot keep a view into an earlier block.
+            const std::string block(rest.substr(0, piece));
+            more = writer.Feed(block);
+            rest.remove_prefix(piece);
+        }
+        writer.Finish();
+    });
+}
+
 // Deletes at positions taken from bytes and compares with a plain vector after each step.
 void CheckDeletes(std::string_view bytes, const std::vector<std::string>& expected) {
     qel::TStringList list;
@@ -165,10 +190,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         json ==
             Capture(4096, [&](qel::BufferedOutput& out) { WriteOutlineJson(nodes, lines, out); }),
         "the JSON does not depend on the buffer size");
-    qel::fuzz::OutlineDocument parsed;
+    qel::test::OutlineDocument parsed;
     try {
-        parsed = qel::fuzz::ParseOutlineJson(json);
-    } catch (const qel::fuzz::JsonError& error) {
+        parsed = qel::test::ParseOutlineJson(json);
+    } catch (const qel::test::JsonError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         QEL_FUZZ_REQUIRE(false, "the JSON output is qeloutline's exact form");
     }
@@ -182,5 +207,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text =
         Capture(capacity, [&](qel::BufferedOutput& out) { WriteOutlineText(nodes, out); });
     QEL_FUZZ_REQUIRE(text == ExpectedText(expectedItems), "the text output shows the outline");
+
+    // --utf8: the same lines, each byte as its character in the code page.
+    const std::string utf8 =
+        Capture(capacity, [&](qel::BufferedOutput& out) { WriteOutlineText(nodes, out, true); });
+    try {
+        QEL_FUZZ_REQUIRE(qel::test::BytesFromWindows1252Utf8(utf8) == text,
+                         "the UTF-8 text output is the text output, character for byte");
+    } catch (const qel::test::JsonError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        QEL_FUZZ_REQUIRE(false, "the UTF-8 text output holds only the code page's characters");
+    }
+
+    // The stream, fed in blocks, writes exactly what the line-list build writes.
+    QEL_FUZZ_REQUIRE(StreamOutput(bytes, qel::OutputForm::Text, capacity) == text,
+                     "the streamed text equals the text of the line-list build");
+    QEL_FUZZ_REQUIRE(StreamOutput(bytes, qel::OutputForm::TextUtf8, capacity) == utf8,
+                     "the streamed UTF-8 text equals that of the line-list build");
+    QEL_FUZZ_REQUIRE(StreamOutput(bytes, qel::OutputForm::Json, capacity) == json,
+                     "the streamed JSON equals the JSON of the line-list build");
     return 0;
 }

@@ -13,6 +13,8 @@
 
 namespace qel::fuzz::reference {
 
+using qel::test::OutlineEntry;
+
 // The lines of a file's bytes: cut at the first NUL, turn CR LF and then every lone CR into LF,
 // split at LF; a final LF begins no further line.
 [[nodiscard]] std::vector<std::string> SplitLines(std::string_view bytes);

@@ -7,6 +7,7 @@ scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-for bench in build/release/bench/outline_bench build/release/bench/viewer/qelview_bench; do
-  if [ -x "$bench" ]; then "$bench"; fi
-done
+build/release/bench/outline_bench
+# qeloutline against `wc -l` on a 1,000,000-line file and a 2 GiB one (QEL_BENCH_GIB to change).
+build/release/bench/qeloutline_bench build/release/src/cli/qeloutline "${QEL_BENCH_GIB:-2}"
+if [ -x build/release/bench/viewer/qelview_bench ]; then build/release/bench/viewer/qelview_bench; fi

@@ -1,13 +1,13 @@
-// qeloutline: prints the outline of a settings file as text or JSON, for scripts and reports.
+// qeloutline: prints the outline of a settings file as text or JSON, for scripts and reports,
+// writing as it reads, from a file, a pipe or standard input.
 #include "errors.h"
-#include "outline_builder.h"
+#include "input_file.h"
 #include "outline_writer.h"
-#include "string_list.h"
-#include "tree_nodes.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -23,19 +23,27 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-constexpr std::string_view kUsage = "usage: qeloutline [--json] FILE\n";
+constexpr std::string_view kUsage = "usage: qeloutline [--json] [--utf8] [FILE]\n";
 constexpr std::string_view kHelp =
-    "usage: qeloutline [--json] FILE\n"
+    "usage: qeloutline [--json] [--utf8] [FILE]\n"
     "\n"
-    "Prints the outline of a QEL settings file, as the QEL Viewer shows it.\n"
+    "Prints the outline of a QEL settings file, as the QEL Viewer shows it, as it reads the\n"
+    "file. FILE - or no FILE reads standard input (which must not be a terminal then).\n"
     "\n"
-    "  (default)   one line per item in file order, indented by two blanks per level\n"
+    "  (default)   one line per item in file order, indented by two blanks per level,\n"
+    "              each caption's bytes as they are\n"
+    "  --utf8      the same, each byte written as the character the viewer shows\n"
+    "              (Windows-1252) in UTF-8\n"
     "  --json      {\"outline\":ITEM,\"remaining\":[LINE,...]}, where ITEM is\n"
-    "              {\"caption\":STR,\"children\":[ITEM,...]} or null\n"
+    "              {\"caption\":STR,\"children\":[ITEM,...]} or null, characters as the\n"
+    "              viewer shows them\n"
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 when the file cannot be read, 2 on wrong usage.\n";
+
+// The name standard input goes by in messages.
+constexpr std::string_view kStandardInput = "standard input";
 
 class WriteError : public std::exception {
 public:
@@ -66,13 +74,69 @@ void WriteStderr(std::string_view text) {
     }
 }
 
+// Text for a terminal: control bytes (below 0x20, and 0x7F), which a file name may hold, are
+// written as escapes, so that they cannot move the cursor, change colours or retitle the window.
+std::string EscapeControlBytes(std::string_view text) {
+    static constexpr std::string_view kHex = "0123456789abcdef";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            escaped += c;
+            continue;
+        }
+        switch (c) {
+        case '\a':
+            escaped += "\\a";
+            break;
+        case '\b':
+            escaped += "\\b";
+            break;
+        case '\t':
+            escaped += "\\t";
+            break;
+        case '\n':
+            escaped += "\\n";
+            break;
+        case '\v':
+            escaped += "\\v";
+            break;
+        case '\f':
+            escaped += "\\f";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        default:
+            escaped += "\\x";
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0xF];
+        }
+    }
+    return escaped;
+}
+
 int Fail(std::string_view message) {
-    WriteStderr("qeloutline: " + qel::CompleteMessage(message) + "\n");
+    WriteStderr("qeloutline: " + EscapeControlBytes(qel::CompleteMessage(message)) + "\n");
     return kExitFailure;
+}
+
+int UsageError(std::string_view complaint) {
+    if (!complaint.empty())
+        WriteStderr("qeloutline: " + EscapeControlBytes(complaint) + "\n");
+    WriteStderr(kUsage);
+    return kExitUsage;
+}
+
+void WriteOutline(qel::InputFile& input, qel::OutputForm form) {
+    qel::BufferedOutput out([](std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); });
+    qel::WriteStreamedOutline(input, form, out);
 }
 
 int Run(int argc, char** argv) {
     bool json = false;
+    bool utf8 = false;
     bool optionsEnded = false;
     const char* fileName = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -87,41 +151,35 @@ int Run(int argc, char** argv) {
         }
         if (!optionsEnded && arg == "--json") {
             json = true;
+        } else if (!optionsEnded && arg == "--utf8") {
+            utf8 = true;
         } else if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            WriteStderr("qeloutline: unknown option " + std::string(arg) + "\n");
-            WriteStderr(kUsage);
-            return kExitUsage;
+            return UsageError("unknown option " + std::string(arg));
         } else if (fileName == nullptr) {
             fileName = argv[i];
         } else {
-            WriteStderr(kUsage);
-            return kExitUsage;
+            return UsageError({});
         }
     }
-    if (fileName == nullptr) {
-        WriteStderr(kUsage);
-        return kExitUsage;
-    }
-
-    qel::TStringList lines;
-    qel::TTreeNodes nodes;
+    const bool standardInput = fileName == nullptr || std::string_view(fileName) == "-";
+    // Without a file name a terminal would wait for typing that nobody means to give.
+    if (fileName == nullptr && ::isatty(STDIN_FILENO) == 1)
+        return UsageError({});
+    const qel::OutputForm form = json   ? qel::OutputForm::Json
+                                 : utf8 ? qel::OutputForm::TextUtf8
+                                        : qel::OutputForm::Text;
     try {
-        lines.LoadFromFile(fileName);
-        qel::BuildOutline(lines, nodes);
-    } catch (const qel::Exception& error) {
-        return Fail(error.Message());
-    } catch (const std::bad_alloc&) {
-        return Fail(qel::EOutOfMemory().Message());
+        qel::InputFile input =
+            standardInput ? qel::InputFile::StandardInput(std::string(kStandardInput))
+                          : qel::InputFile(fileName, qel::InputFile::Kinds::RegularAndPipes);
+        WriteOutline(input, form);
+    } catch (const WriteError&) {
+        throw;
+    } catch (...) {
+        return Fail(qel::ErrorMessage(std::current_exception()));
     }
-
-    qel::BufferedOutput out([](std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); });
-    if (json)
-        qel::WriteOutlineJson(nodes, lines, out);
-    else
-        qel::WriteOutlineText(nodes, out);
-    out.Flush();
     return kExitOk;
 }
 
@@ -132,7 +190,7 @@ int main(int argc, char** argv) {
         return Run(argc, argv);
     } catch (const WriteError& error) {
         return Fail(std::string("write error: ") + std::strerror(error.Code()));
-    } catch (const std::bad_alloc&) {
-        return Fail(qel::EOutOfMemory().Message());
+    } catch (...) {
+        return Fail(qel::ErrorMessage(std::current_exception()));
     }
 }

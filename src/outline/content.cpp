@@ -1,31 +1,16 @@
 #include "content.h"
 
 #include "errors.h"
+#include "input_file.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <tuple>
+#include <utility>
 
 namespace qel {
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    [[nodiscard]] int get() const noexcept { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::unique_ptr<char[]> AllocateBuffer(std::size_t size) {
     if (size > Content::kMaxSize)
@@ -34,36 +19,49 @@ std::unique_ptr<char[]> AllocateBuffer(std::size_t size) {
         [size] { return std::make_unique_for_overwrite<char[]>(size); });
 }
 
+// Reads a file that reported no size to its end, doubling the buffer as it fills.
+std::pair<std::unique_ptr<char[]>, std::size_t> ReadToEnd(InputFile& file) {
+    std::size_t capacity = std::size_t{64} << 10;
+    std::unique_ptr<char[]> buffer = AllocateBuffer(capacity);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == capacity) {
+            if (capacity == Content::kMaxSize)
+                throw EOutOfMemory();
+            const std::size_t larger = std::min(capacity * 2, Content::kMaxSize);
+            std::unique_ptr<char[]> grown = AllocateBuffer(larger);
+            std::memcpy(grown.get(), buffer.get(), got);
+            buffer = std::move(grown);
+            capacity = larger;
+        }
+        const std::size_t n = file.Read(buffer.get() + got, capacity - got);
+        if (n == 0)
+            return {std::move(buffer), got};
+        got += n;
+    }
+}
+
 } // namespace
 
 std::shared_ptr<const Content> Content::ReadFile(const std::string& fileName) {
-    // O_NONBLOCK keeps the open itself from waiting on a FIFO without a writer; such a file is
-    // then refused by the regular-file check before anything is read.
-    const FileDescriptor file(
-        ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0)
-        throw EFOpenError(fileName);
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0)
-        throw EFOpenError(fileName);
-
-    const auto expected = static_cast<std::uint64_t>(status.st_size);
-    if (expected > kMaxSize)
-        throw EOutOfMemory();
-    const auto size = static_cast<std::size_t>(expected);
-    std::unique_ptr<char[]> buffer = AllocateBuffer(size);
-
+    std::unique_ptr<char[]> buffer;
     std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(file.get(), buffer.get() + got, size - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EFOpenError(fileName);
+    try {
+        InputFile file(fileName, InputFile::Kinds::Regular);
+        const std::uint64_t expected = file.ReportedSize();
+        if (expected == 0) {
+            std::tie(buffer, got) = ReadToEnd(file);
+        } else {
+            if (expected > kMaxSize)
+                throw EOutOfMemory();
+            const auto size = static_cast<std::size_t>(expected);
+            buffer = AllocateBuffer(size);
+            // InputFile stops at the size reported at open; a file that shrank ends sooner.
+            while (const std::size_t n = file.Read(buffer.get() + got, size - got))
+                got += n;
         }
-        if (n == 0)
-            break; // the file shrank while it was read
-        got += static_cast<std::size_t>(n);
+    } catch (const EReadError&) {
+        throw EFOpenError(fileName); // the window reports any failed read as a failed open
     }
     return TranslateAllocationFailure(
         [&] { return std::make_shared<const Content>(std::move(buffer), got); });

@@ -16,10 +16,11 @@ public:
     // this program takes, and reading it fails with EOutOfMemory.
     static constexpr std::size_t kMaxSize = std::numeric_limits<std::uint32_t>::max();
 
-    // Reads the whole regular file in one read into one buffer of the file's size. Throws
-    // EFOpenError when the path cannot be opened or read, or is not a regular file (a FIFO or a
-    // device never blocks here), and EOutOfMemory when the buffer cannot be had. A file that
-    // shrinks or grows meanwhile gives the bytes actually read, up to its size when it was opened.
+    // Reads the whole regular file into one buffer of the file's size. Throws EFOpenError when
+    // the path cannot be opened or read, or is not a regular file (a FIFO or a device never
+    // blocks here), and EOutOfMemory when the buffer cannot be had. A file that shrinks or grows
+    // meanwhile gives the bytes actually read, up to its size when it was opened; a file that
+    // reports size 0 (a pseudo-file of /proc) is read to its end into a buffer that grows.
     [[nodiscard]] static std::shared_ptr<const Content> ReadFile(const std::string& fileName);
 
     // A copy of bytes held in memory, for text that does not come from a file.

@@ -2,6 +2,7 @@
 // in its error box and qeloutline prints it, both completed by CompleteMessage.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,11 +27,23 @@ public:
     explicit EFOpenError(std::string_view fileName);
 };
 
+// A read that failed after part of a file had been read; qeloutline, which writes as it reads,
+// reports it with the system's reason.
+class EReadError : public EStreamError {
+public:
+    EReadError(std::string_view fileName, int errorNumber);
+};
+
 // Memory (or address space) ran out while a file was held, split or built into an outline.
 class EOutOfMemory : public Exception {
 public:
     EOutOfMemory();
 };
+
+// The message a user is shown for error, before CompleteMessage: the text of this program's
+// errors, "Out of memory" for any allocation failure, the description of any other standard
+// exception. The window's error handler and qeloutline both take their text from here.
+[[nodiscard]] std::string ErrorMessage(const std::exception_ptr& error);
 
 // The error text as a user sees it: a full stop is appended when the message is not empty and its
 // last character has a higher code than "." (so "...)" and "...." stay as they are).

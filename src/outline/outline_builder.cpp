@@ -1,10 +1,9 @@
 #include "outline_builder.h"
 
-#include "errors.h"
+#include "nesting_engine.h"
 #include "settings_line.h"
 
 #include <optional>
-#include <vector>
 
 namespace qel {
 
@@ -20,13 +19,13 @@ public:
 private:
     // Moves the read position to the next key line and reads it; nullopt at the end of the list.
     std::optional<KeyLine> FindKeyLine();
-    // Adds the items of level under parent, and of every deeper level after them, until a key line
-    // of a smaller level number or the end of the list.
-    void AddLevelItems(TTreeNode parent, std::int32_t level);
-    TTreeNode TakeItem(TTreeNode parent, std::string_view caption);
+    // Adds the items below root, each where the nesting engine places it, until a key line ends
+    // the outline or the list is exhausted.
+    void AddLevelItems(TTreeNode root);
 
     TStringList& lines_;
     TTreeNodes& nodes_;
+    NestingEngine nesting_;
     std::size_t readPos_ = 0;
 };
 
@@ -38,10 +37,10 @@ void OutlineBuild::Run() {
     const std::optional<KeyLine> first = FindKeyLine();
     if (!first)
         return;
-    // The first key line is the root whatever its level number; level 2 starts below it.
+    static_cast<void>(nesting_.Place(first->level)); // the root, whatever its level number
     const TTreeNode root = nodes_.Add(first->caption);
     lines_.Delete(readPos_);
-    AddLevelItems(root, 2);
+    AddLevelItems(root);
 }
 
 std::optional<KeyLine> OutlineBuild::FindKeyLine() {
@@ -52,43 +51,22 @@ std::optional<KeyLine> OutlineBuild::FindKeyLine() {
     return std::nullopt;
 }
 
-TTreeNode OutlineBuild::TakeItem(TTreeNode parent, std::string_view caption) {
-    const TTreeNode item = nodes_.AddChild(parent, caption);
-    lines_.Delete(readPos_);
-    return item;
-}
-
-void OutlineBuild::AddLevelItems(TTreeNode parent, std::int32_t level) {
-    // Each open level is one frame on an explicit stack instead of one call on the machine stack,
-    // so that a chain of strictly growing level numbers can nest as deep as the file is long.
-    struct Invocation {
-        TTreeNode parent;
-        std::int32_t level;
-        TTreeNode lastItem;
-    };
-    std::vector<Invocation> open;
-    TranslateAllocationFailure([&] { open.push_back({parent, level, kNoNode}); });
-
-    while (!open.empty()) {
-        const std::optional<KeyLine> line = FindKeyLine();
-        if (!line)
-            return; // the list is exhausted: every open level ends
-        Invocation& current = open.back();
-        if (line->level > current.level) {
-            // A deeper level opens under the last item of this one; the outermost level may have
-            // none yet, and then the root item takes the line. The deeper level starts on this
-            // very line, so its first item is this line.
-            const TTreeNode deeperParent =
-                current.lastItem != kNoNode ? current.lastItem : current.parent;
-            TranslateAllocationFailure([&] {
-                open.push_back({deeperParent, line->level, kNoNode});
-            });
-            open.back().lastItem = TakeItem(deeperParent, line->caption);
-        } else if (line->level == current.level) {
-            current.lastItem = TakeItem(current.parent, line->caption);
-        } else {
-            open.pop_back(); // the line belongs to an enclosing level, or ends the build
-        }
+void OutlineBuild::AddLevelItems(TTreeNode root) {
+    // The parent of an item at depth d is the last item placed at depth d - 1 (pre-order is file
+    // order), found by climbing from the last item placed; every step climbs past an item that
+    // was added once, so the climbing costs O(1) per item over the whole build.
+    TTreeNode last = root;
+    std::size_t lastDepth = 0;
+    while (const std::optional<KeyLine> line = FindKeyLine()) {
+        const std::size_t depth = nesting_.Place(line->level);
+        if (depth == NestingEngine::kEnds)
+            return; // the line ends the outline and stays in the list
+        TTreeNode parent = last;
+        for (std::size_t d = lastDepth; d >= depth; --d)
+            parent = nodes_.Parent(parent);
+        last = nodes_.AddChild(parent, line->caption);
+        lastDepth = depth;
+        lines_.Delete(readPos_);
     }
 }
 

@@ -1,8 +1,12 @@
 // What a line of a settings file means: whether it is a key line, its level number and its
-// caption. This is the one place where these rules live; the outline builder, the window and
-// qeloutline all come here.
+// caption. This is the one place where these rules live: the outline builder and the streaming
+// outline read key lines with ReadKeyLine, and the window's form takes captions from
+// TextAfterColon.
 #pragma once
 
+#include "tools.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -25,6 +29,43 @@ struct KeyLine {
     std::int32_t level;
     std::string_view caption;
 };
-[[nodiscard]] std::optional<KeyLine> ReadKeyLine(std::string_view line) noexcept;
+[[nodiscard]] inline std::optional<KeyLine> ReadKeyLine(std::string_view line) noexcept;
+
+namespace detail {
+
+inline constexpr std::size_t kNoColon = std::string_view::npos;
+inline constexpr std::size_t kLastKeyColonIndex = 2; // position 3, counted from 1
+
+[[nodiscard]] inline bool IsKeyColon(std::size_t colon) noexcept {
+    return colon == kNoColon || colon <= kLastKeyColonIndex;
+}
+
+[[nodiscard]] inline std::string_view CaptionAt(std::string_view line, std::size_t colon) noexcept {
+    return colon == kNoColon ? line : line.substr(colon + 1);
+}
+
+} // namespace detail
+
+// Inline: it runs once per line of every file, in the build's and the stream's inner loops.
+inline std::optional<KeyLine> ReadKeyLine(std::string_view line) noexcept {
+    using detail::kLastKeyColonIndex;
+    using detail::kNoColon;
+    // Most key lines have their colon within the first three bytes: no search for those.
+    std::size_t colon = kNoColon;
+    const std::size_t head =
+        line.size() < kLastKeyColonIndex + 1 ? line.size() : kLastKeyColonIndex + 1;
+    for (std::size_t i = 0; i < head; ++i) {
+        if (line[i] == ':') {
+            colon = i;
+            break;
+        }
+    }
+    if (colon == kNoColon && line.size() > head)
+        colon = line.find(':', head);
+    if (!detail::IsKeyColon(colon))
+        return std::nullopt;
+    // Field 1 at ":" is exactly the text before the colon found here.
+    return KeyLine{StrToIntLoose(line.substr(0, colon)), detail::CaptionAt(line, colon)};
+}
 
 } // namespace qel

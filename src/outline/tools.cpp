@@ -22,20 +22,4 @@ std::string ExtractField(std::string_view text, std::int32_t fieldNumber, char d
     return std::string(ExtractFieldView(text, fieldNumber, delimiter));
 }
 
-std::int32_t StrToIntLoose(std::string_view text) noexcept {
-    // Unsigned arithmetic wraps by definition, which gives two's-complement wrap-around without
-    // signed-overflow undefined behaviour.
-    std::uint32_t value = 0;
-    bool negative = false;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9')
-            value = value * 10u + static_cast<std::uint32_t>(c - '0');
-        else if (c == '-')
-            negative = true;
-    }
-    if (negative)
-        value = 0u - value;
-    return static_cast<std::int32_t>(value);
-}
-
 } // namespace qel

@@ -20,6 +20,21 @@ namespace qel {
 
 // A signed 32-bit number from the decimal digits of text, ignoring every other character. A "-"
 // anywhere makes the result negative. Overflow wraps in two's complement, silently.
-[[nodiscard]] std::int32_t StrToIntLoose(std::string_view text) noexcept;
+// Inline: it reads the level number of every key line.
+[[nodiscard]] inline std::int32_t StrToIntLoose(std::string_view text) noexcept {
+    // Unsigned arithmetic wraps by definition, which gives two's-complement wrap-around without
+    // signed-overflow undefined behaviour.
+    std::uint32_t value = 0;
+    bool negative = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9')
+            value = value * 10u + static_cast<std::uint32_t>(c - '0');
+        else if (c == '-')
+            negative = true;
+    }
+    if (negative)
+        value = 0u - value;
+    return static_cast<std::int32_t>(value);
+}
 
 } // namespace qel

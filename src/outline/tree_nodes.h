@@ -41,11 +41,10 @@ public:
     [[nodiscard]] std::size_t Row(TTreeNode node) const noexcept { return At(node).row; }
     // Pass kNoNode for the number of top-level items.
     [[nodiscard]] std::size_t ChildCount(TTreeNode parent) const noexcept;
-    // The child at row of parent (kNoNode for the top level); O(1).
+    // The child at row of parent (kNoNode for the top level). O(1), except that the first call
+    // after items were added indexes every item once (O(Count())); a build followed by reads
+    // pays that once.
     [[nodiscard]] TTreeNode Child(TTreeNode parent, std::size_t row) const noexcept;
-
-    // Bytes held per item, for the benchmarks.
-    static constexpr std::size_t kBytesPerItem = 7 * sizeof(std::uint32_t);
 
 private:
     struct Item {
@@ -56,7 +55,8 @@ private:
         std::uint32_t childCount;
         std::uint32_t firstChildSlot; // into slots_, valid once the slots are indexed
     };
-    static_assert(sizeof(Item) + sizeof(TTreeNode) == kBytesPerItem);
+    // Six 32-bit fields, and one slot per item: 28 bytes an item.
+    static_assert(sizeof(Item) == 6 * sizeof(std::uint32_t));
 
     // Items live in fixed blocks, so that growth never copies them and never needs twice their
     // memory at once; blocks of 4096 items (96 KiB) keep a small outline small.

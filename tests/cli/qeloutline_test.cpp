@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -42,6 +44,16 @@ private:
     static inline int counter_ = 0;
     std::filesystem::path path_;
 };
+
+// For RunProgram's prepare: standard input becomes a new pseudo-terminal.
+bool StdinFromTerminal() {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        return false;
+    const char* const name = ::ptsname(master);
+    const int terminal = name == nullptr ? -1 : ::open(name, O_RDWR | O_NOCTTY);
+    return terminal >= 0 && ::dup2(terminal, STDIN_FILENO) == STDIN_FILENO;
+}
 
 TEST(QelOutlineTest, PrintsTheOutlineAsIndentedText) {
     const ProcessResult r = RunCli({kExample});
@@ -81,9 +93,10 @@ TEST(QelOutlineTest, JsonWritesEachByteAsOneCharacterAndEscapesOnlyWhatItMust) {
     const TempFile file("1:R\"oot\\\n2:\t\x01\x1f\x7f\x08\x0c/\n2:\xe9\xff\x80\nabcd:\x0b\n");
     const ProcessResult r = RunCli({"--json", file.Path()});
     EXPECT_EQ(r.exitCode, 0);
+    // 0x80 is the euro sign in Windows-1252, as the window shows it.
     EXPECT_EQ(r.out, "{\"outline\":{\"caption\":\"R\\\"oot\\\\\",\"children\":["
                      "{\"caption\":\"\\t\\u0001\\u001f\x7f\\b\\f/\",\"children\":[]},"
-                     "{\"caption\":\"\xc3\xa9\xc3\xbf\xc2\x80\",\"children\":[]}]},"
+                     "{\"caption\":\"\xc3\xa9\xc3\xbf\xe2\x82\xac\",\"children\":[]}]},"
                      "\"remaining\":[\"abcd:\\u000b\"]}\n");
 
     const ProcessResult text = RunCli({file.Path()});
@@ -118,13 +131,14 @@ TEST(QelOutlineTest, AFileThatCannotBeOpenedIsReportedWithExitCodeOne) {
 }
 
 TEST(QelOutlineTest, WrongUsageExitsWithTwo) {
+    // Without FILE, standard input is read unless it is a terminal: then it is wrong usage.
     const std::vector<std::vector<std::string>> usages = {
         {}, {"--json"}, {"a.QEL", "b.QEL"}, {"--jsn", "a.QEL"}, {"-j", "a.QEL"}};
     for (const auto& args : usages) {
-        const ProcessResult r = RunCli(args);
-        EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);
+        const ProcessResult r = qel::test::RunProgram(QELOUTLINE_PATH, args, StdinFromTerminal);
+        EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args) << r.Describe();
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("usage: qeloutline [--json] FILE\n"), std::string::npos);
+        EXPECT_NE(r.err.find("usage: qeloutline [--json] [--utf8] [FILE]\n"), std::string::npos);
     }
 }
 
@@ -137,7 +151,7 @@ TEST(QelOutlineTest, DoubleDashEndsTheOptions) {
 TEST(QelOutlineTest, HelpAndVersionGoToStdout) {
     const ProcessResult help = RunCli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("usage: qeloutline [--json] FILE\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("usage: qeloutline [--json] [--utf8] [FILE]\n", 0), 0u);
     EXPECT_EQ(help.err, "");
     const ProcessResult version = RunCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);

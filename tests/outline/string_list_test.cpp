@@ -142,3 +142,43 @@ TEST_F(LoadFromFileTest, UnopenablePathsRaiseEFOpenErrorAndKeepTheList) {
 }
 
 } // namespace
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+    // Read in pieces: /proc files report size 0.
+    std::string bytes;
+    std::FILE* const file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return bytes;
+    char piece[4096];
+    while (const std::size_t n = std::fread(piece, 1, sizeof piece, file))
+        bytes.append(piece, n);
+    std::fclose(file);
+    return bytes;
+}
+
+// Pseudo-files report size 0 but have content; the window opening one sees all of it.
+TEST(LoadFromProcTest, AFileThatReportsSizeZeroIsReadToItsEnd) {
+    if (!std::filesystem::exists("/proc/version"))
+        GTEST_SKIP() << "no /proc/version on this system";
+    const std::string bytes = ReadBytes("/proc/version");
+    ASSERT_FALSE(bytes.empty());
+    qel::TStringList expected;
+    expected.SetText(bytes);
+    qel::TStringList lines;
+    lines.LoadFromFile("/proc/version");
+    EXPECT_EQ(qel::test::Lines(lines), qel::test::Lines(expected));
+
+    // One that cannot be read at all is reported as a file that cannot be opened.
+    lines.SetText("1:Kept\n");
+    try {
+        lines.LoadFromFile("/proc/self/mem");
+        ADD_FAILURE() << "no error";
+    } catch (const qel::EFOpenError& error) {
+        EXPECT_EQ(error.Message(), "Cannot open file /proc/self/mem");
+    }
+    EXPECT_EQ(qel::test::Lines(lines), std::vector<std::string>{"1:Kept"});
+}
+
+} // namespace

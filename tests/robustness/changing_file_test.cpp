@@ -1,10 +1,16 @@
-// A file truncated, grown or replaced while LoadFromFile reads it: the lines are those of the
-// bytes actually read, never garbage, and a failing read is EFOpenError.
+// A file truncated, grown or replaced while LoadFromFile or qeloutline's stream reads it: the lines
+// are those of the bytes actually read, never garbage; a failing read is EFOpenError for the
+// window, and for the stream when nothing was read yet. Files that report size 0 are read whole.
 #include "errors.h"
+#include "input_file.h"
+#include "outline_builder.h"
 #include "outline_text.h"
+#include "outline_writer.h"
 #include "read_interposer.h"
+#include "size_interposer.h"
 #include "string_list.h"
 #include "temp_dir.h"
+#include "tree_nodes.h"
 #include "unique_fd.h"
 
 #include <gtest/gtest.h>
@@ -191,10 +197,134 @@ TEST_P(ChangingFileTest, LinesAreThoseOfTheBytesRead) {
     }
 }
 
+// qeloutline's output of path, read in blocks as it streams it, into out; the error, if any,
+// passes on after the output of what was read before it.
+void StreamOutline(const std::string& path, OutputForm form, std::string& out) {
+    BufferedOutput buffer([&](std::string_view piece) { out.append(piece); });
+    InputFile input(path, InputFile::Kinds::RegularAndPipes);
+    WriteStreamedOutline(input, form, buffer);
+}
+
+// What the line-list build writes in form for bytes.
+std::string LineListOutput(const std::string& bytes, OutputForm form) {
+    TStringList lines;
+    lines.SetText(bytes);
+    TTreeNodes nodes;
+    BuildOutline(lines, nodes);
+    std::string out;
+    BufferedOutput buffer([&](std::string_view piece) { out.append(piece); });
+    if (form == OutputForm::Json)
+        WriteOutlineJson(nodes, lines, buffer);
+    else
+        WriteOutlineText(nodes, buffer);
+    buffer.Flush();
+    return out;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+TEST_P(ChangingFileTest, TheStreamSeesTheSameBytesAsTheLoad) {
+    const ChangingFile& c = GetParam();
+    const std::string path = dir_.Write("settings.QEL", kText);
+    const WatchedReads watch(path, [&](std::size_t call, int fd, void* buffer, std::size_t count,
+                                       ReadFunction realRead) {
+        return c.change(call, path, fd, buffer, count, realRead);
+    });
+    std::string out;
+    if (c.fails) {
+        try {
+            StreamOutline(path, OutputForm::Json, out);
+            ADD_FAILURE() << "no error";
+        } catch (const EFOpenError& error) {
+            EXPECT_EQ(error.Message(), "Cannot open file " + path);
+        }
+        EXPECT_EQ(out, "");
+    } else {
+        StreamOutline(path, OutputForm::Json, out);
+        EXPECT_EQ(out, LineListOutput(JoinLines(c.lines), OutputForm::Json));
+    }
+    ASSERT_GT(watch.Calls(), 0u) << "the change never ran: read() was not intercepted";
+}
+
 INSTANTIATE_TEST_SUITE_P(Changes, ChangingFileTest, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<ChangingFile>& param) {
                              return std::string(param.param.name);
                          });
+
+// A read that fails after the first two lines were read: the window's load is a failed open and
+// keeps its list; qeloutline's stream has written those two lines, then reports the file and the
+// reason.
+TEST(ReadFailingPartWayTest, TheLoadFailsWholeAndTheStreamKeepsWhatItWrote) {
+    const TempDir dir;
+    const std::string path = dir.Write("settings.QEL", kText);
+    // By the position, so that each reader of the file gets its own first read.
+    const WatchedReads watch(
+        path,
+        [](std::size_t, int fd, void* buffer, std::size_t count, ReadFunction realRead) -> ssize_t {
+            if (::lseek(fd, 0, SEEK_CUR) == 0)
+                return realRead(fd, buffer, std::min<std::size_t>(count, 18));
+            errno = EIO;
+            return -1;
+        });
+
+    TStringList lines;
+    lines.SetText("1:Kept\r\n");
+    EXPECT_THROW(
+        {
+            try {
+                lines.LoadFromFile(path);
+            } catch (const EFOpenError& error) {
+                EXPECT_EQ(error.Message(), "Cannot open file " + path);
+                throw;
+            }
+        },
+        EFOpenError);
+    EXPECT_EQ(Lines(lines), std::vector<std::string>{"1:Kept"});
+
+    for (const OutputForm form : {OutputForm::Text, OutputForm::Json}) {
+        std::string out;
+        try {
+            StreamOutline(path, form, out);
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.Message(), "Cannot read file " + path + " (Input/output error)");
+        }
+        const std::string before = LineListOutput("1:Setup\r\n2:Scale\r\n", form);
+        if (form == OutputForm::Text)
+            EXPECT_EQ(out, before);
+        else // the JSON stops inside the outline: its items so far, without their ends
+            EXPECT_EQ(out, before.substr(0, before.find("]}")));
+    }
+}
+
+// A regular file that reports size 0, as /proc files do, is read to its end, by the load (whose
+// buffer grows past its first 64 KiB) and by the stream alike.
+TEST(SizeZeroTest, AFileThatReportsSizeZeroIsReadToItsEnd) {
+    std::string text = "1:Root\n";
+    for (int i = 0; i < 20'000; ++i)
+        text += "2:item " + std::to_string(i) + "\r\nComment " + std::to_string(i) + ": x\n";
+    const TempDir dir;
+    const std::string path = dir.Write("proc-like.QEL", text);
+    const ReportsSizeZero zero(path);
+
+    TStringList lines;
+    lines.LoadFromFile(path);
+    TStringList expected;
+    expected.SetText(text);
+    EXPECT_EQ(Lines(lines), Lines(expected));
+
+    for (const OutputForm form : {OutputForm::Text, OutputForm::Json}) {
+        std::string out;
+        StreamOutline(path, form, out);
+        EXPECT_EQ(out, LineListOutput(text, form));
+    }
+    EXPECT_GE(zero.Calls(), 3u) << "fstat() was not intercepted";
+}
 
 // The lines of the first size bytes of text, which has LF line breaks only.
 std::vector<std::string> LinesOfPrefix(std::string_view text, std::size_t size) {

@@ -16,10 +16,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
+#include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace qel::test {
 namespace {
@@ -212,6 +217,70 @@ TEST_F(LargeInputTest, TenMillionShortLinesAllLandInTheOutlineOrTheList) {
     ExpectMemoryWithinBudget(usage);
 }
 
+// The peak resident memory of qeloutline run with args, its output going to /dev/null, as wait4
+// reports it: the kernel counts the memory of the test program it was started from too, so the
+// figure is an upper bound of qeloutline's own.
+std::size_t PeakOfQelOutline(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{QELOUTLINE_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv)
+        pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned =
+        ::posix_spawn(&child, QELOUTLINE_PATH, &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        throw std::system_error(spawned, std::generic_category(), "posix_spawn");
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        throw std::runtime_error("qeloutline failed");
+    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+// qeloutline writes as it reads: printing a file of 128 MiB takes no more memory than printing a
+// tiny one, apart from the remaining lines --json keeps.
+TEST_F(LargeInputTest, QelOutlinePrintsALargeFileInMemoryBoundedByItsDepth) {
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "shadow memory and quarantine make resident-memory figures meaningless";
+    const std::string tiny = dir_.Write("tiny.QEL", "1:Root\n2:a\nnote: c\n");
+    const std::string path = dir_.File("large.QEL");
+    constexpr std::size_t kBlocks = 80'000; // each: 100 pairs of 8 bytes, one comment of 8
+    WriteChunks(path, [](std::size_t i) {
+        if (i == 0)
+            return std::string("1:Root\n");
+        if (i > kBlocks)
+            return std::string();
+        std::string block;
+        for (int pair = 0; pair < 100; ++pair)
+            block += "2:a\n3:b\n";
+        return block + "note: c\n";
+    });
+    const std::size_t fileBytes = std::filesystem::file_size(path);
+    const std::size_t remainingBytes = kBlocks * 8; // "note: c" and its separator
+    constexpr std::size_t kAllowance = std::size_t{8} << 20;
+    for (const bool json : {false, true}) {
+        const std::vector<std::string> options =
+            json ? std::vector<std::string>{"--json"} : std::vector<std::string>{};
+        std::vector<std::string> tinyArgs = options;
+        tinyArgs.push_back(tiny);
+        std::vector<std::string> largeArgs = options;
+        largeArgs.push_back(path);
+        const std::size_t base = PeakOfQelOutline(tinyArgs);
+        const std::size_t peak = PeakOfQelOutline(largeArgs);
+        const std::size_t budget = base + kAllowance + (json ? 2 * remainingBytes : 0);
+        std::printf("qeloutline%s of %zu bytes: peak %zu bytes (a tiny file: %zu), budget %zu\n",
+                    json ? " --json" : "", fileBytes, peak, base, budget);
+        EXPECT_LE(peak, budget) << (json ? "--json" : "text");
+    }
+}
+
 // A root line, then the colon-less lines "2", "3", ... "1000001": each level number is one
 // greater than the one before, so each item nests under the previous one.
 class DeepChainTest : public LargeInputTest {
@@ -254,12 +323,12 @@ TEST_F(DeepChainTest, QelOutlineWritesTheWholeChainAsJson) {
     const ChildOutcome outcome = RunProgram(QELOUTLINE_PATH, {"--json", path_});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    const fuzz::OutlineDocument document = fuzz::ParseOutlineJson(outcome.out);
+    const OutlineDocument document = ParseOutlineJson(outcome.out);
     EXPECT_TRUE(document.remaining.empty());
     ASSERT_EQ(document.items.size(), kDepth + 1);
-    EXPECT_EQ(document.items[0], (fuzz::OutlineEntry{0, "Root"}));
+    EXPECT_EQ(document.items[0], (OutlineEntry{0, "Root"}));
     for (std::size_t depth = 1; depth <= kDepth; ++depth) {
-        ASSERT_EQ(document.items[depth], (fuzz::OutlineEntry{depth, std::to_string(depth + 1)}))
+        ASSERT_EQ(document.items[depth], (OutlineEntry{depth, std::to_string(depth + 1)}))
             << "at depth " << depth;
     }
 }

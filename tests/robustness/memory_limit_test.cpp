@@ -87,7 +87,8 @@ TEST_F(MemoryLimitTest, LoadFromFileRaisesOutOfMemoryKeepsTheListAndASmallFileLo
 }
 
 TEST_F(MemoryLimitTest, QelOutlineExitsWithOneAndTheMessage) {
-    const std::string big = SparseFile(dir_, 256 * kMiB);
+    // qeloutline holds one line at a time: a line larger than the limit is what runs out.
+    const std::string big = dir_.Write("big.QEL", "1:" + std::string(96 * kMiB, 'x') + "\n");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{big}, std::vector<std::string>{"--json", big}}) {
         const ChildOutcome outcome =
@@ -173,12 +174,15 @@ TEST_F(MemoryLimitTest, EveryLimitGivesTheWholeOutlineOrOutOfMemoryWithNothingLo
     EXPECT_GT(seen[kComplete], 0);
 }
 
-// qeloutline's output must be all or nothing: exit 0 with the whole output, or exit 1 with the
-// message and nothing on stdout, whatever step of loading, building or writing runs out.
+// qeloutline writes as it reads: at every limit it exits 0 with the whole output, or exits 1 with
+// the message after a part of the output (what was written before memory ran out stays). Shapes
+// whose memory grows with the input (a long line, the open levels of a deep chain, the remaining
+// lines JSON keeps) run out within the range; the others print within the memory of a tiny file.
 struct CliShape {
     const char* name;
     std::function<std::string()> text;
     bool json;
+    bool memoryGrows;
 
     friend void PrintTo(const CliShape& shape, std::ostream* out) { *out << shape.name; }
 };
@@ -195,6 +199,14 @@ std::string LongCaptionAfterMuchOutput() {
     return Pairs() + "2:" + std::string(4 * kMiB, 'x') + "\n";
 }
 
+// Comment lines, which --json keeps until the outline has been written.
+std::string Comments() {
+    std::string text = "1:Root\n";
+    for (int i = 0; i < 120'000; ++i)
+        text += "2:a\nComment: " + std::to_string(i) + "\n";
+    return text;
+}
+
 std::string Chain() {
     std::string text = "Root\n";
     for (int level = 2; level <= 100'001; ++level)
@@ -205,7 +217,7 @@ std::string Chain() {
 class QelOutlineMemoryLimitTest : public MemoryLimitTest,
                                   public testing::WithParamInterface<CliShape> {};
 
-TEST_P(QelOutlineMemoryLimitTest, EveryLimitGivesTheWholeOutputOrTheMessageAlone) {
+TEST_P(QelOutlineMemoryLimitTest, EveryLimitGivesTheWholeOutputOrAPartAndTheMessage) {
     const CliShape& shape = GetParam();
     const std::string path = dir_.Write("input.QEL", shape.text());
     std::vector<std::string> args{path};
@@ -242,18 +254,26 @@ TEST_P(QelOutlineMemoryLimitTest, EveryLimitGivesTheWholeOutputOrTheMessageAlone
         }
         EXPECT_EQ(outcome.exitCode, 1) << "limit " << limit << ": " << outcome.Describe();
         EXPECT_EQ(outcome.err, "qeloutline: Out of memory.\n") << "limit " << limit;
-        EXPECT_EQ(outcome.out.size(), 0u) << "limit " << limit << ": output before the error";
+        EXPECT_EQ(full.out.compare(0, outcome.out.size(), outcome.out), 0)
+            << "limit " << limit << ": the output before the error is not the start of the whole";
+        EXPECT_LT(outcome.out.size(), full.out.size()) << "limit " << limit;
     }
-    EXPECT_GT(seen[1], 0) << "no limit in the range ran out of memory";
     EXPECT_GT(seen[0], 0) << "no limit in the range was enough";
+    if (shape.memoryGrows)
+        EXPECT_GT(seen[1], 0) << "no limit in the range ran out of memory";
+    else
+        EXPECT_LE(finishes, starts + 2 * kPrecision)
+            << "needs " << (finishes - starts) << " bytes more than a tiny file";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, QelOutlineMemoryLimitTest,
-    testing::Values(CliShape{"PairsAsText", Pairs, false}, CliShape{"PairsAsJson", Pairs, true},
-                    CliShape{"LongCaptionAsText", LongCaptionAfterMuchOutput, false},
+    testing::Values(CliShape{"PairsAsText", Pairs, false, false},
+                    CliShape{"PairsAsJson", Pairs, true, false},
+                    CliShape{"CommentsAsJson", Comments, true, true},
+                    CliShape{"LongCaptionAsText", LongCaptionAfterMuchOutput, false, true},
                     // The text form of a deep chain grows with the square of its depth.
-                    CliShape{"DeepChainAsJson", Chain, true}),
+                    CliShape{"DeepChainAsJson", Chain, true, true}),
     [](const testing::TestParamInfo<CliShape>& param) { return std::string(param.param.name); });
 
 } // namespace

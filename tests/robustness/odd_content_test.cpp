@@ -151,9 +151,9 @@ TEST_P(OddContentTest, QelOutlinePrintsTheBytesAsTheyAre) {
 
     const ChildOutcome json = RunProgram(QELOUTLINE_PATH, {"--json", path});
     ASSERT_EQ(json.exitCode, 0) << json.Describe();
-    const fuzz::OutlineDocument document = fuzz::ParseOutlineJson(json.out);
+    const OutlineDocument document = ParseOutlineJson(json.out);
     std::string outline;
-    for (const fuzz::OutlineEntry& item : document.items)
+    for (const OutlineEntry& item : document.items)
         outline += std::string(2 * item.depth, ' ') + item.caption + "\n";
     EXPECT_EQ(outline, c.outline);
     EXPECT_EQ(document.remaining, c.remaining);

@@ -1,5 +1,6 @@
 // Paths that cannot be read as a settings file: the core raises EFOpenError "Cannot open file
-// PATH" at once (never blocking) and keeps the list; qeloutline reports it and exits 1.
+// PATH" at once (never blocking) and keeps the list; qeloutline reports it and exits 1 (it reads a
+// FIFO, as a pipe).
 #include "child_process.h"
 #include "errors.h"
 #include "string_list.h"
@@ -176,6 +177,9 @@ TEST_P(UnopenablePathTest, LoadFromFileRaisesEFOpenErrorAtOnceAndKeepsTheList) {
 }
 
 TEST_P(UnopenablePathTest, QelOutlineReportsTheErrorOnStderrAndExitsWithOne) {
+    if (GetParam() == Unopenable::FifoWithoutWriter ||
+        GetParam() == Unopenable::FifoWithWriterAndData)
+        GTEST_SKIP() << "qeloutline reads FIFOs as pipes (tests/cli/streaming_test.cpp)";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{path_}, std::vector<std::string>{"--json", path_}}) {
         const ChildOutcome outcome =

@@ -70,17 +70,7 @@ void TApplication::Terminate() {
 }
 
 std::string TApplication::ErrorMessage(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const qel::Exception& e) {
-        return e.Message();
-    } catch (const std::bad_alloc&) {
-        return EOutOfMemory().Message();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Unknown error";
-    }
+    return qel::ErrorMessage(error);
 }
 
 void TApplication::HandleException(const std::exception_ptr& error) noexcept {

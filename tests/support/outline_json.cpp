@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace qel::fuzz {
+namespace qel::test {
 
 namespace {
 
@@ -25,7 +25,7 @@ void RequireObject(const JsonValue& value, std::size_t memberCount, std::string_
 std::string ByteString(const JsonDocument& doc, const JsonValue& value, std::string_view what) {
     if (value.kind != JsonKind::String)
         throw JsonError(std::string(what) + " is not a string");
-    return BytesFromLatin1Utf8(doc.Text(value));
+    return BytesFromWindows1252Utf8(doc.Text(value));
 }
 
 // The subtree of the root item in pre-order, without recursion.
@@ -68,4 +68,4 @@ OutlineDocument ParseOutlineJson(std::string_view output) {
     return result;
 }
 
-} // namespace qel::fuzz
+} // namespace qel::test

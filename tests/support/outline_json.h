@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qel::fuzz {
+namespace qel::test {
 
 // One item of an outline in pre-order; the root has depth 0.
 struct OutlineEntry {
@@ -27,4 +27,4 @@ struct OutlineDocument {
 // canonical form of JsonOptions; strings give back their bytes. Throws JsonError otherwise.
 [[nodiscard]] OutlineDocument ParseOutlineJson(std::string_view output);
 
-} // namespace qel::fuzz
+} // namespace qel::test

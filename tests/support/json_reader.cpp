@@ -1,8 +1,11 @@
 #include "json_reader.h"
 
-#include <cstdint>
+#include "windows1252_chart.h"
 
-namespace qel::fuzz {
+#include <cstdint>
+#include <map>
+
+namespace qel::test {
 
 namespace {
 
@@ -358,17 +361,26 @@ JsonDocument ParseJson(std::string_view text, JsonOptions options) {
     return Parser(text, options).Run();
 }
 
-std::string BytesFromLatin1Utf8(std::string_view utf8) {
+std::string BytesFromWindows1252Utf8(std::string_view utf8) {
+    // The byte of each character, from the chart; a character no byte stands for is an error.
+    static const std::map<char32_t, char> kBytes = [] {
+        std::map<char32_t, char> bytes;
+        for (unsigned byte = 0; byte < 256; ++byte)
+            bytes.emplace(Windows1252Character(static_cast<unsigned char>(byte)),
+                          static_cast<char>(byte));
+        return bytes;
+    }();
     std::string bytes;
     bytes.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         const std::uint32_t code = DecodeUtf8(utf8, pos);
-        if (code > 0xFF)
-            throw JsonError("character above U+00FF in a byte string");
-        bytes += static_cast<char>(code);
+        const auto found = kBytes.find(static_cast<char32_t>(code));
+        if (found == kBytes.end())
+            throw JsonError("U+" + std::to_string(code) + " is no Windows-1252 character");
+        bytes += found->second;
     }
     return bytes;
 }
 
-} // namespace qel::fuzz
+} // namespace qel::test

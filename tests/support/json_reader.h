@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qel::fuzz {
+namespace qel::test {
 
 class JsonError : public std::runtime_error {
 public:
@@ -57,7 +57,8 @@ struct JsonOptions {
 // Parses exactly one JSON text; throws JsonError, with the byte offset, on anything else.
 [[nodiscard]] JsonDocument ParseJson(std::string_view text, JsonOptions options = {});
 
-// Each code point of utf8 as one byte; throws JsonError when one is above U+00FF.
-[[nodiscard]] std::string BytesFromLatin1Utf8(std::string_view utf8);
+// The byte each character of utf8 stands for in Windows-1252 (windows1252_chart.h), the
+// characters qeloutline writes; throws JsonError for a character that no byte stands for.
+[[nodiscard]] std::string BytesFromWindows1252Utf8(std::string_view utf8);
 
-} // namespace qel::fuzz
+} // namespace qel::test

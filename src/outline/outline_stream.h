@@ -1,0 +1,112 @@
+// The outline of a text that arrives in blocks, as it arrives: lines are split by the same rules
+// as SplitLines (a line may span blocks, a CR at the end of one block and an LF at the start of
+// the next are one break, a NUL byte ends the text), and each key line is placed by the nesting
+// engine. Memory: the open levels and the line being read, nothing per item.
+#pragma once
+
+#include "errors.h"
+#include "nesting_engine.h"
+#include "settings_line.h"
+#include "string_list.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qel {
+
+// Handler receives, in file order:
+//   void Item(std::size_t depth, std::string_view caption);  // the root has depth 0
+//   void Remaining(std::string_view line);  // a line that does not become an item
+// and declares static constexpr bool kWantsRemaining; when it is false, Feed asks for no more
+// input once the outline has ended. The views are valid only during the call.
+template <typename Handler> class OutlineStream {
+public:
+    explicit OutlineStream(Handler& handler) noexcept : handler_(handler) {}
+
+    // Takes the next block of the text. Returns false when no further input is needed: the text
+    // ended at a NUL byte, or the outline ended and the handler wants no remaining lines.
+    bool Feed(std::string_view block);
+    // The end of the input: the last line, when it has no line break, is taken.
+    void Finish();
+
+private:
+    void Line(std::string_view line);
+    [[nodiscard]] bool Done() const noexcept {
+        return textEnded_ || (!Handler::kWantsRemaining && nesting_.Ended());
+    }
+
+    Handler& handler_;
+    NestingEngine nesting_;
+    std::string partial_;    // the bytes of a line whose break has not come yet
+    bool skipLf_ = false;    // the last block ended in CR: an LF that follows belongs to it
+    bool textEnded_ = false; // a NUL byte was read
+};
+
+template <typename Handler> bool OutlineStream<Handler>::Feed(std::string_view block) {
+    if (Done())
+        return false;
+    const char* const base = block.data();
+    const std::size_t size = block.size();
+    std::size_t pos = 0;
+    if (skipLf_ && size != 0) {
+        skipLf_ = false;
+        if (base[0] == '\n')
+            pos = 1;
+    }
+    while (pos < size) {
+        const std::size_t stop = detail::NextBreak(base, pos, size);
+        if (stop == size) {
+            // The line goes on in the next block.
+            TranslateAllocationFailure([&] { partial_.append(base + pos, size - pos); });
+            return true;
+        }
+        const char brk = base[stop];
+        if (partial_.empty()) {
+            // A NUL where a line would start begins none.
+            if (brk != '\0' || stop != pos)
+                Line(block.substr(pos, stop - pos));
+        } else {
+            TranslateAllocationFailure([&] { partial_.append(base + pos, stop - pos); });
+            Line(partial_);
+            partial_.clear();
+        }
+        if (brk == '\0') {
+            textEnded_ = true;
+            return false;
+        }
+        pos = stop + 1;
+        if (brk == '\r') {
+            if (pos == size)
+                skipLf_ = true;
+            else if (base[pos] == '\n')
+                ++pos;
+        }
+        if (Done())
+            return false;
+    }
+    return true;
+}
+
+template <typename Handler> void OutlineStream<Handler>::Finish() {
+    if (!partial_.empty() && !Done())
+        Line(partial_);
+    partial_.clear();
+    partial_.shrink_to_fit();
+}
+
+template <typename Handler> void OutlineStream<Handler>::Line(std::string_view line) {
+    if (!nesting_.Ended()) {
+        if (const std::optional<KeyLine> key = ReadKeyLine(line)) {
+            const std::size_t depth = nesting_.Place(key->level);
+            if (depth != NestingEngine::kEnds) {
+                handler_.Item(depth, key->caption);
+                return;
+            }
+        }
+    }
+    if constexpr (Handler::kWantsRemaining)
+        handler_.Remaining(line);
+}
+
+} // namespace qel
