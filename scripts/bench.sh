@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Builds the optimised programs and runs the benchmarks; each prints its own figures.
+# Builds the optimised programs with the benchmarks (preset `bench`) and runs them; each prints
+# its own figures, with its baseline measured in the same run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
-export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-build/release/bench/outline_bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target qeloutline outline_bench qeloutline_bench qelview_bench
+
+build=build/bench
+scripts/with-runtime-dir.sh "$build/bench/outline_bench"
 # qeloutline against `wc -l` on a 1,000,000-line file and a 2 GiB one (QEL_BENCH_GIB to change).
-build/release/bench/qeloutline_bench build/release/src/cli/qeloutline "${QEL_BENCH_GIB:-2}"
-if [ -x build/release/bench/viewer/qelview_bench ]; then build/release/bench/viewer/qelview_bench; fi
+scripts/with-runtime-dir.sh "$build/bench/qeloutline_bench" "$build/src/cli/qeloutline" \
+  "${QEL_BENCH_GIB:-2}"
+if [ -x "$build/bench/viewer/qelview_bench" ]; then
+  scripts/with-runtime-dir.sh "$build/bench/viewer/qelview_bench"
+fi

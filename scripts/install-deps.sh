@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need. Idempotent: apt-get is
-# only asked when something is missing. Runs as root (or through sudo when it is there).
+# Installs the Debian packages that building, running and testing need, on Debian 12 from a
+# minimal system up. Idempotent: apt-get is only asked when something is missing. Runs as root (or
+# through sudo when it is there).
 set -euo pipefail
 
 packages=(
+  # Build: compilers (clang and its runtime for the fuzzers), CMake, Ninja, the format check.
   cmake ninja-build g++ clang libclang-rt-14-dev clang-format
-  libgtest-dev
-  qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
+  # Libraries, and the fonts the window asks for.
+  libgtest-dev qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
+  # Test and benchmark tools: memcheck, the ctest listing reader, a virtual X server for the
+  # screenshot script.
   valgrind jq xvfb xdotool
-  desktop-file-utils appstream dpkg-dev librsvg2-bin imagemagick groff-base
+  # Packaging: the icon renderer, the launcher and metainfo validators, dpkg-shlibdeps and
+  # dpkg-buildflags (dpkg-dev, which needs `file`), the man-page renderer, Debian's package
+  # checker, and the MIME database tools that the packaging tests query (xdg-mime asks
+  # `mimetype`, from libfile-mimeinfo-perl, for a file's type).
+  librsvg2-bin imagemagick desktop-file-utils appstream dpkg-dev file groff-base lintian
+  shared-mime-info xdg-utils libfile-mimeinfo-perl
 )
 
 missing=()

@@ -119,11 +119,19 @@ TEST(BuildOutlineTest, TheOutlineOutlivesTheLineList) {
     EXPECT_EQ(OutlineText(nodes), "Root\n  Child\n");
 }
 
+// The caption of the chain's item at level: "N" and the number. Appended rather than written as
+// "N" + std::to_string(level), for which GCC 12 gives a false -Wrestrict warning when optimising.
+std::string ChainCaption(int level) {
+    std::string caption = "N";
+    caption += std::to_string(level);
+    return caption;
+}
+
 TEST(BuildOutlineTest, AChainOfAMillionLevelsNestsEveryLine) {
     constexpr int kDepth = 1'000'000;
     std::string content = "Root\n";
     for (int level = 2; level < kDepth + 1; ++level)
-        content += "N" + std::to_string(level) + "\n";
+        content.append(ChainCaption(level)).append("\n");
     qel::TStringList lines;
     lines.SetText(content);
     qel::TTreeNodes nodes;
@@ -136,7 +144,7 @@ TEST(BuildOutlineTest, AChainOfAMillionLevelsNestsEveryLine) {
     for (int level = 2; level < kDepth + 1; ++level) {
         ASSERT_EQ(nodes.ChildCount(node), 1u);
         node = nodes.Child(node, 0);
-        ASSERT_EQ(nodes.Caption(node), "N" + std::to_string(level));
+        ASSERT_EQ(nodes.Caption(node), ChainCaption(level));
     }
     EXPECT_EQ(nodes.ChildCount(node), 0u);
 }

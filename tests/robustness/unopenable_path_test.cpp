@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -180,10 +181,21 @@ TEST_P(UnopenablePathTest, QelOutlineReportsTheErrorOnStderrAndExitsWithOne) {
     if (GetParam() == Unopenable::FifoWithoutWriter ||
         GetParam() == Unopenable::FifoWithWriterAndData)
         GTEST_SKIP() << "qeloutline reads FIFOs as pipes (tests/cli/streaming_test.cpp)";
+    // User nobody may not reach the build folder (a checkout below /root): it runs a copy.
+    std::string qeloutline = QELOUTLINE_PATH;
+    std::optional<ProgramCopyForEveryUser> copy;
+    if (asNobody_) {
+        try {
+            copy.emplace(qeloutline);
+        } catch (const std::exception& error) {
+            GTEST_SKIP() << "no copy of qeloutline that user nobody can run: " << error.what();
+        }
+        qeloutline = copy->Program().string();
+    }
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{path_}, std::vector<std::string>{"--json", path_}}) {
         const ChildOutcome outcome =
-            RunProgram(QELOUTLINE_PATH, args, Prepare(), std::chrono::seconds(10));
+            RunProgram(qeloutline, args, Prepare(), std::chrono::seconds(10));
         ASSERT_FALSE(outcome.timedOut) << "qeloutline blocked on " << path_;
         EXPECT_EQ(outcome.exitCode, 1) << outcome.Describe();
         EXPECT_EQ(outcome.out, "");

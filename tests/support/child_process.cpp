@@ -6,11 +6,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
@@ -92,6 +96,22 @@ ChildOutcome Fork(InChild&& inChild, std::chrono::milliseconds timeout) {
     return outcome;
 }
 
+// The first folder, from ancestor down, that not every user may search; empty when there is none.
+std::filesystem::path FolderClosedToOthers(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> chain;
+    for (std::filesystem::path p = std::filesystem::absolute(folder);; p = p.parent_path()) {
+        chain.push_back(p);
+        if (p == p.parent_path())
+            break;
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        struct stat info {};
+        if (::stat(it->c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
+            return *it;
+    }
+    return {};
+}
+
 } // namespace
 
 std::string ChildOutcome::Describe() const {
@@ -144,6 +164,56 @@ bool BecomeNobody() {
 
 bool CanRunAsNobody() {
     return RunInChild([] { return BecomeNobody() ? 0 : 1; }).exitCode == 0;
+}
+
+ProgramCopyForEveryUser::ProgramCopyForEveryUser(const std::filesystem::path& program) {
+    namespace fs = std::filesystem;
+    // TMPDIR first; the system's temporary folders when it lies where others cannot reach.
+    std::vector<fs::path> bases;
+    std::error_code noTmpDir;
+    if (fs::path tmp = fs::temp_directory_path(noTmpDir); !noTmpDir)
+        bases.push_back(tmp);
+    bases.emplace_back("/tmp");
+    bases.emplace_back("/var/tmp");
+    std::string why;
+    for (const fs::path& base : bases) {
+        if (const fs::path closed = FolderClosedToOthers(base); !closed.empty()) {
+            why += "; " + closed.string() + " is not searchable by every user";
+            continue;
+        }
+        if (struct statvfs volume{};
+            ::statvfs(base.c_str(), &volume) == 0 && (volume.f_flag & ST_NOEXEC) != 0) {
+            why += "; " + base.string() + " lies on a file system mounted noexec";
+            continue;
+        }
+        std::string pattern = (base / "qel-program-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            why += "; cannot make a folder in " + base.string() + ": " + std::strerror(errno);
+            continue;
+        }
+        folder_ = pattern;
+        break;
+    }
+    if (folder_.empty())
+        throw std::runtime_error("no folder for a copy of " + program.string() + why);
+    try {
+        using fs::perms;
+        fs::permissions(folder_, perms::owner_all | perms::group_read | perms::group_exec |
+                                     perms::others_read | perms::others_exec);
+        program_ = folder_ / program.filename();
+        fs::copy_file(program, program_);
+        fs::permissions(program_, perms::owner_all | perms::group_read | perms::group_exec |
+                                      perms::others_read | perms::others_exec);
+    } catch (const fs::filesystem_error& error) {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+        throw std::runtime_error("cannot copy " + program.string() + ": " + error.what());
+    }
+}
+
+ProgramCopyForEveryUser::~ProgramCopyForEveryUser() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
 }
 
 } // namespace qel::test

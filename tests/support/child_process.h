@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,5 +41,25 @@ bool BecomeNobody();
 
 // Whether a child process can run as nobody (it can when the test runs as root or as nobody).
 bool CanRunAsNobody();
+
+// A copy of a program in a fresh folder of mode 0755 whose every parent folder can be searched by
+// all users, removed with the folder: for running a program of the build as another user, who may
+// not reach the build folder (a checkout below /root, mode 0700). The copy keeps the program's
+// file name.
+class ProgramCopyForEveryUser {
+public:
+    // Throws std::runtime_error saying why when no such copy can be made.
+    explicit ProgramCopyForEveryUser(const std::filesystem::path& program);
+    ProgramCopyForEveryUser(const ProgramCopyForEveryUser&) = delete;
+    ProgramCopyForEveryUser& operator=(const ProgramCopyForEveryUser&) = delete;
+    ~ProgramCopyForEveryUser();
+
+    [[nodiscard]] const std::filesystem::path& Folder() const noexcept { return folder_; }
+    [[nodiscard]] const std::filesystem::path& Program() const noexcept { return program_; }
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path program_;
+};
 
 } // namespace qel::test

@@ -5,6 +5,7 @@
 // Some cases need a process of their own: the test program runs itself again for one case, as an
 // unprivileged user (a file without read permission means nothing to root) or under an
 // address-space limit.
+#include "child_process.h"
 #include "main.h"
 #include "outline_builder.h"
 #include "platform/windows1252.h"
@@ -37,6 +38,7 @@
 #include <functional>
 #include <grp.h>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -444,7 +446,22 @@ void RobustnessTest::RunCaseInChild(const QProcessEnvironment& extra) {
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {testCase});
+    // Another user may not reach the build folder (a checkout below /root): that run starts a copy
+    // of this program, from the copy's folder.
+    std::optional<qel::test::ProgramCopyForEveryUser> copy;
+    if (extra.contains(QString::fromLatin1(kRunAsVariable))) {
+        try {
+            copy.emplace(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+        } catch (const std::exception& error) {
+            QSKIP(qPrintable(QStringLiteral("no copy of this program that user %1 can run: %2")
+                                 .arg(extra.value(QString::fromLatin1(kRunAsVariable)),
+                                      QString::fromLocal8Bit(error.what()))));
+        }
+        child.setWorkingDirectory(QFile::decodeName(copy->Folder().c_str()));
+    }
+    child.start(copy ? QFile::decodeName(copy->Program().c_str())
+                     : QCoreApplication::applicationFilePath(),
+                {testCase});
     QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
     if (!child.waitForFinished(90'000)) {
         child.kill();
