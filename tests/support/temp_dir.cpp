@@ -14,7 +14,7 @@ namespace qel::test {
 
 TempDir::TempDir() {
     std::string pattern =
-        (std::filesystem::temp_directory_path() / "qel-robustness-XXXXXX").string();
+        (std::filesystem::temp_directory_path() / "qel-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr)
