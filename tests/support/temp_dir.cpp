@@ -13,8 +13,7 @@
 namespace qel::test {
 
 TempDir::TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "qel-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "qel-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr)
