@@ -1,6 +1,7 @@
 // Large files: one line of 100 MB, 10,000,000 short lines, and a chain 1,000,000 levels deep.
 // Loads and builds run in a child process, so that their peak resident memory can be measured
 // against a baseline taken in the same child just before.
+#include "chain_text.h"
 #include "child_process.h"
 #include "outline_builder.h"
 #include "outline_json.h"
@@ -281,20 +282,12 @@ TEST_F(LargeInputTest, QelOutlinePrintsALargeFileInMemoryBoundedByItsDepth) {
     }
 }
 
-// A root line, then the colon-less lines "2", "3", ... "1000001": each level number is one
-// greater than the one before, so each item nests under the previous one.
+// A chain a million levels deep below its root (ChainText), each line ended by CR LF.
 class DeepChainTest : public LargeInputTest {
 protected:
     static constexpr std::size_t kDepth = 1'000'000;
 
-    void SetUp() override {
-        path_ = dir_.File("chain.QEL");
-        WriteChunks(path_, [](std::size_t i) {
-            if (i == 0)
-                return std::string("Root\r\n");
-            return i <= kDepth ? std::to_string(i + 1) + "\r\n" : std::string();
-        });
-    }
+    void SetUp() override { path_ = dir_.Write("chain.QEL", ChainText(kDepth + 1, "\r\n")); }
 
     std::string path_;
 };
@@ -308,12 +301,12 @@ TEST_F(DeepChainTest, CoreNestsEveryLevelUnderThePreviousOne) {
     ASSERT_EQ(nodes.Count(), kDepth + 1);
     ASSERT_EQ(nodes.ChildCount(kNoNode), 1u);
     TTreeNode node = nodes.Child(kNoNode, 0);
-    ASSERT_EQ(nodes.Caption(node), "Root");
-    for (std::size_t level = 2; level <= kDepth + 1; ++level) {
-        ASSERT_EQ(nodes.ChildCount(node), 1u) << "at level " << level;
+    ASSERT_EQ(nodes.Caption(node), ChainCaption(0));
+    for (std::size_t depth = 1; depth <= kDepth; ++depth) {
+        ASSERT_EQ(nodes.ChildCount(node), 1u) << "at depth " << depth;
         const TTreeNode child = nodes.Child(node, 0);
         ASSERT_EQ(nodes.Parent(child), node);
-        ASSERT_EQ(nodes.Caption(child), std::to_string(level));
+        ASSERT_EQ(nodes.Caption(child), ChainCaption(depth));
         node = child;
     }
     EXPECT_EQ(nodes.ChildCount(node), 0u);
@@ -326,9 +319,8 @@ TEST_F(DeepChainTest, QelOutlineWritesTheWholeChainAsJson) {
     const OutlineDocument document = ParseOutlineJson(outcome.out);
     EXPECT_TRUE(document.remaining.empty());
     ASSERT_EQ(document.items.size(), kDepth + 1);
-    EXPECT_EQ(document.items[0], (OutlineEntry{0, "Root"}));
-    for (std::size_t depth = 1; depth <= kDepth; ++depth) {
-        ASSERT_EQ(document.items[depth], (OutlineEntry{depth, std::to_string(depth + 1)}))
+    for (std::size_t depth = 0; depth <= kDepth; ++depth) {
+        ASSERT_EQ(document.items[depth], (OutlineEntry{depth, ChainCaption(depth)}))
             << "at depth " << depth;
     }
 }

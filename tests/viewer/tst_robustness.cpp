@@ -8,6 +8,7 @@
 #include "child_process.h"
 #include "main.h"
 #include "outline_builder.h"
+#include "outline_text.h"
 #include "platform/windows1252.h"
 #include "process_memory.h"
 #include "sanitizers.h"
@@ -80,16 +81,6 @@ QByteArray Siblings(int children) {
     return text;
 }
 
-// A chain: "Item 1" is the root and each "Item n" after it, a key line without a colon whose level
-// number is n, nests under the one before.
-QByteArray Chain(int items) {
-    QByteArray text;
-    text.reserve(static_cast<qsizetype>(items) * 14);
-    for (int n = 1; n <= items; ++n)
-        text += "Item " + QByteArray::number(n) + '\n';
-    return text;
-}
-
 // Random bytes from a fixed seed, without NUL bytes unless allowed (a NUL byte ends the text).
 QByteArray RandomBytes(int size, bool withNul) {
     std::mt19937 generator(20240611);
@@ -113,61 +104,18 @@ QByteArray Utf16(const QString& text, bool bigEndian, bool byteOrderMark) {
     return bytes;
 }
 
-// One line per item in pre-order: its level, "|", its caption. Iterative, for outlines of any
-// depth.
-QStringList ModelOutline(const QAbstractItemModel& model) {
-    QStringList out;
-    struct Frame {
-        QModelIndex parent;
-        int row;
-        int level;
-    };
-    std::vector<Frame> pending{{QModelIndex(), 0, 0}};
-    while (!pending.empty()) {
-        Frame& top = pending.back();
-        if (top.row >= model.rowCount(top.parent)) {
-            pending.pop_back();
-            continue;
-        }
-        const QModelIndex index = model.index(top.row++, 0, top.parent);
-        const int level = top.level;
-        out.push_back(QString::number(level) + u'|' + index.data().toString());
-        pending.push_back({index, 0, level + 1});
-    }
-    return out;
-}
-
-// The same for the core's outline, each caption's bytes shown one character per byte.
-QStringList CoreOutline(const qel::TTreeNodes& nodes) {
-    QStringList out;
-    struct Frame {
-        qel::TTreeNode parent;
-        std::size_t row;
-        int level;
-    };
-    std::vector<Frame> pending{{qel::kNoNode, 0, 0}};
-    while (!pending.empty()) {
-        Frame& top = pending.back();
-        if (top.row >= nodes.ChildCount(top.parent)) {
-            pending.pop_back();
-            continue;
-        }
-        const qel::TTreeNode node = nodes.Child(top.parent, top.row++);
-        const int level = top.level;
-        out.push_back(QString::number(level) + u'|' +
-                      qel::platform::FromWindows1252(nodes.Caption(node)));
-        pending.push_back({node, 0, level + 1});
-    }
-    return out;
-}
-
-// The outline the core builds from bytes, as CoreOutline gives it.
+// The outline the core builds from bytes, as LevelsAndTexts gives the view's: one line per item,
+// its level, "|", its caption's bytes shown one character per byte.
 QStringList CoreOutlineOf(const QByteArray& bytes) {
     qel::TStringList lines;
     lines.SetText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     qel::TTreeNodes nodes;
     qel::BuildOutline(lines, nodes);
-    return CoreOutline(nodes);
+    QStringList out;
+    for (const qel::test::OutlineEntry& entry : qel::test::OutlineEntries(nodes))
+        out.push_back(QString::number(entry.depth) + u'|' +
+                      qel::platform::FromWindows1252(entry.caption));
+    return out;
 }
 
 // Open descriptors and memory in use at one moment, to check that many commands in a row leave
@@ -526,7 +474,7 @@ void RobustnessTest::oddBytesShowAsTheCoreReadsThem() {
 
     const std::shared_ptr<BoxSeen> box = OpenRecordingBox(path);
     QVERIFY2(!box->shown, qPrintable(box->text));
-    const QStringList shown = ModelOutline(*window_->tvSettings()->model());
+    const QStringList shown = qel::test::LevelsAndTexts(*window_->tvSettings()->model());
     QVERIFY(!shown.isEmpty());
     QCOMPARE(shown, CoreOutlineOf(bytes));
     if (!outline.isEmpty())
@@ -539,7 +487,7 @@ void RobustnessTest::chainAMillionLevelsDeepOpens() {
     constexpr int kItems = 1'000'000;
     constexpr int kDisplayDepth = TTreeView::kMaxExpandedLevel;
     const QString path = Path("chain.QEL");
-    qel::test::WriteFile(path, Chain(kItems));
+    qel::test::WriteFile(path, qel::test::Chain(kItems));
 
     const std::shared_ptr<BoxSeen> box = OpenRecordingBox(path);
     QVERIFY2(!box->shown, qPrintable(box->text));
