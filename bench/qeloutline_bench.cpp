@@ -7,6 +7,8 @@
 // machine shared with other work it is the steadier figure.
 //
 //   qeloutline_bench QELOUTLINE [GIB]    (GIB: size of the large file, default 2)
+#include "temp_dir.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,27 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// A temporary folder that goes with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "qeloutline-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    [[nodiscard]] const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 void WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -189,7 +170,7 @@ int main(int argc, char** argv) {
     const std::string qeloutline = fs::absolute(argv[1]).string();
     const double gib = argc > 2 ? std::atof(argv[2]) : 2.0;
     try {
-        const TempFolder folder;
+        const qel::test::TempDir folder;
         const fs::path million = WriteMillionLines(folder.Path());
         Measure("1,000,000 lines", qeloutline, million, 7);
         fs::remove(million);
