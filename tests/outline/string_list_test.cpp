@@ -1,6 +1,7 @@
 #include "errors.h"
 #include "outline_text.h"
 #include "string_list.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -141,28 +142,11 @@ TEST_F(LoadFromFileTest, UnopenablePathsRaiseEFOpenErrorAndKeepTheList) {
     }
 }
 
-} // namespace
-
-namespace {
-
-std::string ReadBytes(const std::string& path) {
-    // Read in pieces: /proc files report size 0.
-    std::string bytes;
-    std::FILE* const file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return bytes;
-    char piece[4096];
-    while (const std::size_t n = std::fread(piece, 1, sizeof piece, file))
-        bytes.append(piece, n);
-    std::fclose(file);
-    return bytes;
-}
-
 // Pseudo-files report size 0 but have content; the window opening one sees all of it.
 TEST(LoadFromProcTest, AFileThatReportsSizeZeroIsReadToItsEnd) {
     if (!std::filesystem::exists("/proc/version"))
         GTEST_SKIP() << "no /proc/version on this system";
-    const std::string bytes = ReadBytes("/proc/version");
+    const std::string bytes = qel::test::ReadFile("/proc/version");
     ASSERT_FALSE(bytes.empty());
     qel::TStringList expected;
     expected.SetText(bytes);

@@ -6,6 +6,7 @@
 #include "outline_builder.h"
 #include "outline_json.h"
 #include "process_memory.h"
+#include "program_figures.h"
 #include "sanitizers.h"
 #include "string_list.h"
 #include "temp_dir.h"
@@ -19,10 +20,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -224,25 +223,7 @@ TEST_F(LargeInputTest, TenMillionShortLinesAllLandInTheOutlineOrTheList) {
 std::size_t PeakOfQelOutline(const std::vector<std::string>& args) {
     std::vector<std::string> argv{QELOUTLINE_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (std::string& arg : argv)
-        pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned =
-        ::posix_spawn(&child, QELOUTLINE_PATH, &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        throw std::system_error(spawned, std::generic_category(), "posix_spawn");
-    int status = 0;
-    rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        throw std::runtime_error("qeloutline failed");
-    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+    return RunMeasured(argv).peakBytes;
 }
 
 // qeloutline writes as it reads: printing a file of 128 MiB takes no more memory than printing a
