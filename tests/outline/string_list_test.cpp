@@ -96,21 +96,11 @@ TEST(StringListTest, IndexOutOfBoundsThrows) {
 
 class LoadFromFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("qel-list-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const std::filesystem::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
+    [[nodiscard]] std::string Write(const std::string& name, const std::string& bytes) const {
+        return dir_.Write(name, bytes);
     }
 
-    std::filesystem::path dir_;
+    qel::test::TempDir dir_;
 };
 
 TEST_F(LoadFromFileTest, ReadsTheFileAndReplacesTheLines) {
@@ -123,9 +113,9 @@ TEST_F(LoadFromFileTest, ReadsTheFileAndReplacesTheLines) {
 }
 
 TEST_F(LoadFromFileTest, UnopenablePathsRaiseEFOpenErrorAndKeepTheList) {
-    const std::string fifo = (dir_ / "pipe").string();
+    const std::string fifo = dir_.File("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::vector<std::string> paths = {(dir_ / "missing.QEL").string(), dir_.string(), fifo,
+    const std::vector<std::string> paths = {dir_.File("missing.QEL"), dir_.Path().string(), fifo,
                                             "/dev/null", ""};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
