@@ -1,9 +1,12 @@
 // Benchmark of the settings-outline core: load + split + build for generated files, against the
 // floor of reading the same file and counting its lines with memchr. Each input runs in a child
 // process so that its peak memory is its own.
+#include "chain_text.h"
 #include "content.h"
 #include "outline_builder.h"
+#include "process_memory.h"
 #include "string_list.h"
+#include "temp_dir.h"
 #include "tree_nodes.h"
 
 #include <algorithm>
@@ -15,7 +18,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -28,20 +30,8 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// Resident set size now, in bytes (from /proc/self/statm).
-std::size_t ResidentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    std::size_t resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
-
-std::size_t PeakResidentBytes() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
-}
+using qel::test::PeakResidentBytes;
+using qel::test::ResidentBytes;
 
 // A settings file of realistic shape: a device root with sections, nested parameters and some
 // comment lines that are not key lines.
@@ -65,14 +55,6 @@ void WriteRealistic(const std::filesystem::path& path, std::size_t lines) {
             }
         }
     }
-}
-
-// A chain of colon-less numbered lines: each line's level number is one more than the last's.
-void WriteChain(const std::filesystem::path& path, std::size_t depth) {
-    std::ofstream out(path, std::ios::binary);
-    out << "Root\n";
-    for (std::size_t level = 2; level <= depth; ++level)
-        out << "Level " << level << "\n";
 }
 
 struct Timing {
@@ -233,7 +215,7 @@ int main(int argc, char** argv) {
         {"1,000,000 lines of realistic shape", dir / "realistic-1m.QEL",
          [](const auto& p) { WriteRealistic(p, 1'000'000); }, 5},
         {"chain of 100,000 levels (colon-less numbered lines)", dir / "chain-100k.QEL",
-         [](const auto& p) { WriteChain(p, 100'000); }, 5},
+         [](const auto& p) { qel::test::WriteFile(p.string(), qel::test::ChainText(100'000)); }, 5},
         {"11,500,000 lines of realistic shape (over 256 MiB)", dir / "realistic-large.QEL",
          [](const auto& p) { WriteRealistic(p, 11'500'000); }, 3},
     };

@@ -7,6 +7,9 @@
 // machine shared with other work it is the steadier figure.
 //
 //   qeloutline_bench QELOUTLINE [GIB]    (GIB: size of the large file, default 2)
+#include "program_figures.h"
+#include "temp_dir.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,41 +17,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-// A temporary folder that goes with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "qeloutline-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    [[nodiscard]] const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 void WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -110,46 +86,13 @@ void Warm(const fs::path& path) {
     ::close(fd);
 }
 
-struct Run {
-    double seconds = 0;    // wall time
-    double cpuSeconds = 0; // user + system time, which other load on the machine does not inflate
-    std::size_t peakBytes = 0;
-};
-
-// Runs argv with stdout to /dev/null: its wall time and peak resident memory (from wait4).
-Run RunOnce(const std::vector<std::string>& args) {
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv;
-    for (std::string& arg : copy)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const Clock::time_point start = Clock::now();
-    pid_t child = 0;
-    const int error = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        throw std::runtime_error("cannot start " + args[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(args[0] + " failed");
-    const auto cpu = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return {seconds, cpu(usage.ru_utime) + cpu(usage.ru_stime),
-            static_cast<std::size_t>(usage.ru_maxrss) * 1024};
-}
+using Run = qel::test::ProgramFigures;
 
 // The best times of several runs, and the largest peak.
 Run Best(const std::vector<std::string>& args, int runs) {
     Run best{1e30, 1e30, 0};
     for (int i = 0; i < runs; ++i) {
-        const Run run = RunOnce(args);
+        const Run run = qel::test::RunMeasured(args);
         best.seconds = std::min(best.seconds, run.seconds);
         best.cpuSeconds = std::min(best.cpuSeconds, run.cpuSeconds);
         best.peakBytes = std::max(best.peakBytes, run.peakBytes);
@@ -189,7 +132,7 @@ int main(int argc, char** argv) {
     const std::string qeloutline = fs::absolute(argv[1]).string();
     const double gib = argc > 2 ? std::atof(argv[2]) : 2.0;
     try {
-        const TempFolder folder;
+        const qel::test::TempDir folder;
         const fs::path million = WriteMillionLines(folder.Path());
         Measure("1,000,000 lines", qeloutline, million, 7);
         fs::remove(million);

@@ -21,6 +21,7 @@
 namespace {
 
 namespace ref = qel::fuzz::reference;
+using qel::test::IndentedText;
 using qel::test::OutlineEntry;
 
 // The outline as the core's item store sees it, in pre-order, checking on the way that Parent,
@@ -44,16 +45,6 @@ std::vector<OutlineEntry> CorePreOrder(const qel::TTreeNodes& nodes) {
     }
     QEL_FUZZ_REQUIRE(entries.size() == nodes.Count(), "Count is the number of reachable items");
     return entries;
-}
-
-std::string ExpectedText(const std::vector<OutlineEntry>& entries) {
-    std::string text;
-    for (const OutlineEntry& entry : entries) {
-        text.append(2 * entry.depth, ' ');
-        text += entry.caption;
-        text += '\n';
-    }
-    return text;
 }
 
 template <typename Write> std::string Capture(std::size_t capacity, Write&& write) {
@@ -206,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string text =
         Capture(capacity, [&](qel::BufferedOutput& out) { WriteOutlineText(nodes, out); });
-    QEL_FUZZ_REQUIRE(text == ExpectedText(expectedItems), "the text output shows the outline");
+    QEL_FUZZ_REQUIRE(text == IndentedText(expectedItems), "the text output shows the outline");
 
     // --utf8: the same lines, each byte as its character in the code page.
     const std::string utf8 =

@@ -8,9 +8,12 @@
 //   - a file whose first line is 200 MB long, opened, scrolled to the caption's far end, painted
 //     and copied, against a file of the same two items with short captions, in the same run.
 // Usage: qelview_bench [items]   (QT_QPA_PLATFORM=offscreen is set when unset)
+#include "chain_text.h"
 #include "main.h"
 #include "outline_builder.h"
 #include "platform/application.h"
+#include "process_memory.h"
+#include "temp_dir.h"
 #include "tree_nodes.h"
 
 #include <QElapsedTimer>
@@ -37,30 +40,15 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Peak resident memory of this process in MB since the last ResetPeak. Memory the allocator kept
-// after an earlier phase counts as resident, so the phases run from the smallest to the largest.
+double Mb(std::size_t bytes) {
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+// Peak resident memory of this process in MB since the last ResetPeakResident. Memory the
+// allocator kept after an earlier phase counts as resident, so the phases run from the smallest to
+// the largest.
 double PeakMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    }
-    return 0;
-}
-
-double CurrentMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    }
-    return 0;
-}
-
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
+    return Mb(qel::test::PeakResidentBytes());
 }
 
 // A settings file shaped like a large real one: groups of sections of keys, three levels below
@@ -82,12 +70,9 @@ std::string WideFile(const std::string& path, long items) {
     return path;
 }
 
-// "Item 1" is the root; each "Item n" (a key line without a colon, level number n) nests under
-// the one before.
+// A chain: "Item 1" is the root and each later item nests under the one before.
 std::string ChainFile(const std::string& path, long items) {
-    std::ofstream out(path, std::ios::binary);
-    for (long n = 1; n <= items; ++n)
-        out << "Item " << n << "\r\n";
+    qel::test::WriteFile(path, qel::test::ChainText(static_cast<std::size_t>(items), "\r\n"));
     return path;
 }
 
@@ -122,7 +107,7 @@ struct Figures {
 
 // The Open command's work after the dialog, timed in its parts.
 Figures OpenInWindow(TFrmMain& window, const std::string& path) {
-    ResetPeak();
+    qel::test::ResetPeakResident();
     const auto start = Clock::now();
     qel::TStringList lines;
     lines.LoadFromFile(path);
@@ -142,7 +127,7 @@ Figures OpenInWindow(TFrmMain& window, const std::string& path) {
 // The baseline: the same file read by the same core, each item then inserted into a live
 // QTreeWidget one at a time, in file order, and the whole tree expanded.
 Figures OpenInTreeWidget(QTreeWidget& tree, const std::string& path) {
-    ResetPeak();
+    qel::test::ResetPeakResident();
     const auto start = Clock::now();
     qel::TStringList lines;
     lines.LoadFromFile(path);
@@ -210,7 +195,7 @@ int main(int argc, char* argv[]) {
                 QThread::idealThreadCount());
     std::printf("RSS with Qt started, before any file: %.1f MB; peaks below are of the whole "
                 "process\n",
-                CurrentMb());
+                Mb(qel::test::ResidentBytes()));
 
     Figures ours{};
     {

@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,22 +28,15 @@ ProcessResult RunCli(const std::vector<std::string>& args, const std::string& st
     });
 }
 
+// A file of bytes in a temporary folder of its own, removed with it.
 class TempFile {
 public:
-    explicit TempFile(const std::string& bytes)
-        : path_(std::filesystem::temp_directory_path() /
-                ("qeloutline-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++) +
-                 ".QEL")) {
-        std::ofstream(path_, std::ios::binary) << bytes;
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() { std::filesystem::remove(path_); }
-    [[nodiscard]] std::string Path() const { return path_.string(); }
+    explicit TempFile(const std::string& bytes) : path_(dir_.Write("input.QEL", bytes)) {}
+    [[nodiscard]] const std::string& Path() const noexcept { return path_; }
 
 private:
-    static inline int counter_ = 0;
-    std::filesystem::path path_;
+    qel::test::TempDir dir_;
+    std::string path_;
 };
 
 // For RunProgram's prepare: standard input becomes a new pseudo-terminal.

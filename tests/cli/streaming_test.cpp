@@ -7,6 +7,7 @@
 #include "outline_json.h"
 #include "outline_writer.h"
 #include "string_list.h"
+#include "temp_dir.h"
 #include "tree_nodes.h"
 #include "windows1252_chart.h"
 
@@ -29,19 +30,6 @@ namespace qel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const std::string& path) {
-    // Read in pieces: /proc files report size 0.
-    std::string bytes;
-    std::FILE* const file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return bytes;
-    char piece[4096];
-    while (const std::size_t n = std::fread(piece, 1, sizeof piece, file))
-        bytes.append(piece, n);
-    std::fclose(file);
-    return bytes;
-}
 
 // What the line-list build (the window's path) writes for bytes, in each form of qeloutline.
 struct BuildOutputs {
@@ -97,7 +85,7 @@ TEST(QelOutlineStreamTest, WritesWhatTheLineListBuildWritesForEveryFixtureFromFi
     const std::vector<fs::path> fixtures = Fixtures();
     ASSERT_GT(fixtures.size(), 20u);
     for (const fs::path& fixture : fixtures) {
-        const std::string bytes = ReadBytes(fixture);
+        const std::string bytes = ReadFile(fixture);
         const BuildOutputs expected = LineListOutputs(bytes);
         const std::vector<std::pair<std::vector<std::string>, const std::string*>> forms = {
             {{}, &expected.text}, {{"--utf8"}, &expected.utf8}, {{"--json"}, &expected.json}};
@@ -212,7 +200,7 @@ TEST(QelOutlineStreamTest, Utf8WritesTheTextOutlineAsTheWindowShowsIt) {
 TEST(QelOutlineStreamTest, AProcFileThatReportsSizeZeroIsReadToItsEnd) {
     if (!fs::exists("/proc/version"))
         GTEST_SKIP() << "no /proc/version on this system";
-    const std::string bytes = ReadBytes("/proc/version");
+    const std::string bytes = ReadFile("/proc/version");
     ASSERT_FALSE(bytes.empty());
     const ChildOutcome outcome = RunProgram(QELOUTLINE_PATH, {"--json", "/proc/version"});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.Describe();

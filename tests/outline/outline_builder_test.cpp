@@ -1,3 +1,4 @@
+#include "chain_text.h"
 #include "outline_builder.h"
 #include "outline_text.h"
 
@@ -119,32 +120,22 @@ TEST(BuildOutlineTest, TheOutlineOutlivesTheLineList) {
     EXPECT_EQ(OutlineText(nodes), "Root\n  Child\n");
 }
 
-// The caption of the chain's item at level: "N" and the number. Appended rather than written as
-// "N" + std::to_string(level), for which GCC 12 gives a false -Wrestrict warning when optimising.
-std::string ChainCaption(int level) {
-    std::string caption = "N";
-    caption += std::to_string(level);
-    return caption;
-}
-
 TEST(BuildOutlineTest, AChainOfAMillionLevelsNestsEveryLine) {
-    constexpr int kDepth = 1'000'000;
-    std::string content = "Root\n";
-    for (int level = 2; level < kDepth + 1; ++level)
-        content.append(ChainCaption(level)).append("\n");
+    constexpr std::size_t kItems = 1'000'000;
     qel::TStringList lines;
-    lines.SetText(content);
+    lines.SetText(qel::test::ChainText(kItems));
     qel::TTreeNodes nodes;
     qel::BuildOutline(lines, nodes);
 
-    ASSERT_EQ(nodes.Count(), static_cast<std::size_t>(kDepth));
+    ASSERT_EQ(nodes.Count(), kItems);
     EXPECT_EQ(lines.Count(), 0u);
     // Walk down the chain: each item is the only child of the one before.
     qel::TTreeNode node = nodes.Child(qel::kNoNode, 0);
-    for (int level = 2; level < kDepth + 1; ++level) {
+    ASSERT_EQ(nodes.Caption(node), qel::test::ChainCaption(0));
+    for (std::size_t depth = 1; depth < kItems; ++depth) {
         ASSERT_EQ(nodes.ChildCount(node), 1u);
         node = nodes.Child(node, 0);
-        ASSERT_EQ(nodes.Caption(node), ChainCaption(level));
+        ASSERT_EQ(nodes.Caption(node), qel::test::ChainCaption(depth));
     }
     EXPECT_EQ(nodes.ChildCount(node), 0u);
 }

@@ -1,6 +1,7 @@
 #include "errors.h"
 #include "outline_text.h"
 #include "string_list.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -95,21 +96,11 @@ TEST(StringListTest, IndexOutOfBoundsThrows) {
 
 class LoadFromFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("qel-list-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const std::filesystem::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
+    [[nodiscard]] std::string Write(const std::string& name, const std::string& bytes) const {
+        return dir_.Write(name, bytes);
     }
 
-    std::filesystem::path dir_;
+    qel::test::TempDir dir_;
 };
 
 TEST_F(LoadFromFileTest, ReadsTheFileAndReplacesTheLines) {
@@ -122,9 +113,9 @@ TEST_F(LoadFromFileTest, ReadsTheFileAndReplacesTheLines) {
 }
 
 TEST_F(LoadFromFileTest, UnopenablePathsRaiseEFOpenErrorAndKeepTheList) {
-    const std::string fifo = (dir_ / "pipe").string();
+    const std::string fifo = dir_.File("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::vector<std::string> paths = {(dir_ / "missing.QEL").string(), dir_.string(), fifo,
+    const std::vector<std::string> paths = {dir_.File("missing.QEL"), dir_.Path().string(), fifo,
                                             "/dev/null", ""};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -141,28 +132,11 @@ TEST_F(LoadFromFileTest, UnopenablePathsRaiseEFOpenErrorAndKeepTheList) {
     }
 }
 
-} // namespace
-
-namespace {
-
-std::string ReadBytes(const std::string& path) {
-    // Read in pieces: /proc files report size 0.
-    std::string bytes;
-    std::FILE* const file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return bytes;
-    char piece[4096];
-    while (const std::size_t n = std::fread(piece, 1, sizeof piece, file))
-        bytes.append(piece, n);
-    std::fclose(file);
-    return bytes;
-}
-
 // Pseudo-files report size 0 but have content; the window opening one sees all of it.
 TEST(LoadFromProcTest, AFileThatReportsSizeZeroIsReadToItsEnd) {
     if (!std::filesystem::exists("/proc/version"))
         GTEST_SKIP() << "no /proc/version on this system";
-    const std::string bytes = ReadBytes("/proc/version");
+    const std::string bytes = qel::test::ReadFile("/proc/version");
     ASSERT_FALSE(bytes.empty());
     qel::TStringList expected;
     expected.SetText(bytes);

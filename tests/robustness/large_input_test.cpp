@@ -1,10 +1,12 @@
 // Large files: one line of 100 MB, 10,000,000 short lines, and a chain 1,000,000 levels deep.
 // Loads and builds run in a child process, so that their peak resident memory can be measured
 // against a baseline taken in the same child just before.
+#include "chain_text.h"
 #include "child_process.h"
 #include "outline_builder.h"
 #include "outline_json.h"
 #include "process_memory.h"
+#include "program_figures.h"
 #include "sanitizers.h"
 #include "string_list.h"
 #include "temp_dir.h"
@@ -18,10 +20,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -223,25 +223,7 @@ TEST_F(LargeInputTest, TenMillionShortLinesAllLandInTheOutlineOrTheList) {
 std::size_t PeakOfQelOutline(const std::vector<std::string>& args) {
     std::vector<std::string> argv{QELOUTLINE_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (std::string& arg : argv)
-        pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned =
-        ::posix_spawn(&child, QELOUTLINE_PATH, &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        throw std::system_error(spawned, std::generic_category(), "posix_spawn");
-    int status = 0;
-    rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        throw std::runtime_error("qeloutline failed");
-    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+    return RunMeasured(argv).peakBytes;
 }
 
 // qeloutline writes as it reads: printing a file of 128 MiB takes no more memory than printing a
@@ -281,20 +263,12 @@ TEST_F(LargeInputTest, QelOutlinePrintsALargeFileInMemoryBoundedByItsDepth) {
     }
 }
 
-// A root line, then the colon-less lines "2", "3", ... "1000001": each level number is one
-// greater than the one before, so each item nests under the previous one.
+// A chain a million levels deep below its root (ChainText), each line ended by CR LF.
 class DeepChainTest : public LargeInputTest {
 protected:
     static constexpr std::size_t kDepth = 1'000'000;
 
-    void SetUp() override {
-        path_ = dir_.File("chain.QEL");
-        WriteChunks(path_, [](std::size_t i) {
-            if (i == 0)
-                return std::string("Root\r\n");
-            return i <= kDepth ? std::to_string(i + 1) + "\r\n" : std::string();
-        });
-    }
+    void SetUp() override { path_ = dir_.Write("chain.QEL", ChainText(kDepth + 1, "\r\n")); }
 
     std::string path_;
 };
@@ -308,12 +282,12 @@ TEST_F(DeepChainTest, CoreNestsEveryLevelUnderThePreviousOne) {
     ASSERT_EQ(nodes.Count(), kDepth + 1);
     ASSERT_EQ(nodes.ChildCount(kNoNode), 1u);
     TTreeNode node = nodes.Child(kNoNode, 0);
-    ASSERT_EQ(nodes.Caption(node), "Root");
-    for (std::size_t level = 2; level <= kDepth + 1; ++level) {
-        ASSERT_EQ(nodes.ChildCount(node), 1u) << "at level " << level;
+    ASSERT_EQ(nodes.Caption(node), ChainCaption(0));
+    for (std::size_t depth = 1; depth <= kDepth; ++depth) {
+        ASSERT_EQ(nodes.ChildCount(node), 1u) << "at depth " << depth;
         const TTreeNode child = nodes.Child(node, 0);
         ASSERT_EQ(nodes.Parent(child), node);
-        ASSERT_EQ(nodes.Caption(child), std::to_string(level));
+        ASSERT_EQ(nodes.Caption(child), ChainCaption(depth));
         node = child;
     }
     EXPECT_EQ(nodes.ChildCount(node), 0u);
@@ -326,9 +300,8 @@ TEST_F(DeepChainTest, QelOutlineWritesTheWholeChainAsJson) {
     const OutlineDocument document = ParseOutlineJson(outcome.out);
     EXPECT_TRUE(document.remaining.empty());
     ASSERT_EQ(document.items.size(), kDepth + 1);
-    EXPECT_EQ(document.items[0], (OutlineEntry{0, "Root"}));
-    for (std::size_t depth = 1; depth <= kDepth; ++depth) {
-        ASSERT_EQ(document.items[depth], (OutlineEntry{depth, std::to_string(depth + 1)}))
+    for (std::size_t depth = 0; depth <= kDepth; ++depth) {
+        ASSERT_EQ(document.items[depth], (OutlineEntry{depth, ChainCaption(depth)}))
             << "at depth " << depth;
     }
 }

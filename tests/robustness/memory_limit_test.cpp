@@ -2,6 +2,7 @@
 // core raises EOutOfMemory "Out of memory" and loses nothing, and qeloutline exits 1 with the
 // message and prints nothing else. AddressSanitizer reserves terabytes of shadow memory, so these
 // tests cannot run in a sanitizer build.
+#include "chain_text.h"
 #include "child_process.h"
 #include "errors.h"
 #include "outline_builder.h"
@@ -208,10 +209,7 @@ std::string Comments() {
 }
 
 std::string Chain() {
-    std::string text = "Root\n";
-    for (int level = 2; level <= 100'001; ++level)
-        text += std::to_string(level) + "\n";
-    return text;
+    return ChainText(100'001);
 }
 
 class QelOutlineMemoryLimitTest : public MemoryLimitTest,

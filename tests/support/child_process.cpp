@@ -158,8 +158,10 @@ ChildOutcome RunProgram(const std::string& program, const std::vector<std::strin
 bool BecomeNobody() {
     if (::getuid() == kNobody && ::geteuid() == kNobody)
         return true;
-    return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 &&
-           ::geteuid() == kNobody;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        return false;
+    // No way back: a process that could become root again has not given anything up.
+    return ::getuid() == kNobody && ::geteuid() == kNobody && ::setuid(0) != 0;
 }
 
 bool CanRunAsNobody() {

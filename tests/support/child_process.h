@@ -36,7 +36,8 @@ ChildOutcome RunProgram(const std::string& program, const std::vector<std::strin
 // The numeric user and group "nobody" on Debian.
 constexpr unsigned kNobody = 65534;
 
-// Switches the calling process to the unprivileged user nobody for good; false when it cannot.
+// Switches the calling process to the unprivileged user nobody and its group for good, with no way
+// back to root; false when it cannot.
 bool BecomeNobody();
 
 // Whether a child process can run as nobody (it can when the test runs as root or as nobody).

@@ -2,20 +2,13 @@
 // exact form on the way.
 #pragma once
 
-#include <cstddef>
+#include "outline_entry.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qel::test {
-
-// One item of an outline in pre-order; the root has depth 0.
-struct OutlineEntry {
-    std::size_t depth = 0;
-    std::string caption;
-
-    friend bool operator==(const OutlineEntry&, const OutlineEntry&) = default;
-};
 
 struct OutlineDocument {
     std::vector<OutlineEntry> items; // empty for "outline":null

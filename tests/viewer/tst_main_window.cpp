@@ -23,35 +23,10 @@
 #include <memory>
 
 using qel::platform::TTreeView;
+using qel::test::Chain;
+using qel::test::ChainItem;
+using qel::test::ChainLength;
 using qel::test::Dump;
-
-namespace {
-
-// A chain: "Item 1" is the root and each "Item n" after it, a key line without a colon whose
-// level number is n, nests under the one before.
-QByteArray Chain(int items) {
-    QByteArray text;
-    for (int n = 1; n <= items; ++n)
-        text += "Item " + QByteArray::number(n) + '\n';
-    return text;
-}
-
-// The item at level (0 for the root) of a chain.
-QModelIndex ChainItem(const QAbstractItemModel& model, int level) {
-    QModelIndex index = model.index(0, 0);
-    for (int i = 0; i < level && index.isValid(); ++i)
-        index = model.index(0, 0, index);
-    return index;
-}
-
-int ChainLength(const QAbstractItemModel& model) {
-    int length = 0;
-    for (QModelIndex index = model.index(0, 0); index.isValid(); index = model.index(0, 0, index))
-        ++length;
-    return length;
-}
-
-} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -88,11 +63,7 @@ private slots:
     void chainDeeperThanQtCanLayOutOpens();
 
 private:
-    void Build(const QByteArray& text) {
-        qel::TStringList lines;
-        lines.SetText(text.toStdString());
-        window_->BuildOutline(lines);
-    }
+    void Build(const QByteArray& text) { qel::test::ShowOutlineOf(*window_, text); }
     [[nodiscard]] QWidget* NewTopLevelShown(const QWidgetList& before) const;
     // The window's components by their names in the form resource; init makes sure they exist.
     [[nodiscard]] QMenuBar* MainMenu() const {

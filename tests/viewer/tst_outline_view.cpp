@@ -17,24 +17,10 @@
 
 using qel::platform::TTreeNodesModel;
 using qel::platform::TTreeView;
+using qel::test::Chain;
+using qel::test::ChainItem;
 
 namespace {
-
-// A chain: "Item 1" is the root and each "Item n" after it, a key line without a colon whose
-// level number is n, nests under the one before.
-QByteArray Chain(int items) {
-    QByteArray text;
-    for (int n = 1; n <= items; ++n)
-        text += "Item " + QByteArray::number(n) + '\n';
-    return text;
-}
-
-QModelIndex ChainItem(const QAbstractItemModel& model, int level) {
-    QModelIndex index = model.index(0, 0);
-    for (int i = 0; i < level && index.isValid(); ++i)
-        index = model.index(0, 0, index);
-    return index;
-}
 
 // A root with children "Child 001" ..., more than fit on one page.
 QByteArray RootWithChildren(int children) {
@@ -78,11 +64,7 @@ private slots:
     void captionsAreShownUpToTheBoundOnly();
 
 private:
-    void Build(const QByteArray& text) {
-        qel::TStringList lines;
-        lines.SetText(text.toStdString());
-        window_->BuildOutline(lines);
-    }
+    void Build(const QByteArray& text) { qel::test::ShowOutlineOf(*window_, text); }
     TTreeView& View() const { return *window_->tvSettings(); }
 
     QTemporaryDir dir_;

@@ -8,10 +8,13 @@
 #include "child_process.h"
 #include "main.h"
 #include "outline_builder.h"
+#include "outline_text.h"
 #include "platform/windows1252.h"
+#include "process_memory.h"
+#include "sanitizers.h"
 #include "string_list.h"
 #include "tree_nodes.h"
-#include "unique_fd.h"
+#include "unopenable_path.h"
 #include "viewer_test_support.h"
 
 #include <QAccessible>
@@ -32,57 +35,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <grp.h>
 #include <memory>
 #include <optional>
 #include <random>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QEL_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QEL_UNDER_ASAN 1
-#endif
-#endif
-#ifdef QEL_UNDER_ASAN
-// The sanitizer runtime's count of heap bytes in use (GCC ships no header that declares it).
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 using qel::platform::TTreeView;
 using qel::test::BoxSeen;
 using qel::test::Dump;
+using qel::test::kNobody;
+using qel::test::kUnderAddressSanitizer;
+using qel::test::Unopenable;
+using qel::test::UnopenablePath;
 using qel::test::WhenModal;
 
 namespace {
 
-#ifdef QEL_UNDER_ASAN
-// AddressSanitizer reserves terabytes of address space for its shadow memory and holds freed
-// memory in a quarantine: address-space limits and resident-memory figures mean nothing under it.
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-
 // Set in the environment of a run of this program for one case in a process of its own: the case
 // then does its work instead of starting that process.
 constexpr char kChildVariable[] = "QEL_VIEWER_TEST_CHILD";
-// Set to a user id: the program switches to that user (and its group) before Qt starts.
-constexpr char kRunAsVariable[] = "QEL_VIEWER_TEST_RUN_AS";
+// Set: the program switches to user nobody before Qt starts.
+constexpr char kAsNobodyVariable[] = "QEL_VIEWER_TEST_AS_NOBODY";
 // The exit code of a run that could not switch users.
 constexpr int kCannotSwitchUser = 77;
-// Debian's user and group nobody.
-constexpr unsigned kNobody = 65534;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
@@ -95,31 +73,11 @@ bool InChild() {
     return qEnvironmentVariableIsSet(kChildVariable);
 }
 
-// Switches the process to user and group id for good; false if it cannot.
-bool SwitchUser(unsigned id) {
-    const auto uid = static_cast<uid_t>(id);
-    const auto gid = static_cast<gid_t>(id);
-    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-        return false;
-    // No way back: a process that could become root again has not given anything up.
-    return ::getuid() == uid && ::geteuid() == uid && ::setuid(0) != 0;
-}
-
 // A settings file of many lines: the root and its children, 25 bytes a line.
 QByteArray Siblings(int children) {
     QByteArray text = "1:Root\r\n";
     for (int n = 1; n <= children; ++n)
         text += "2:Setting number " + QByteArray::number(n).rightJustified(6, '0') + "\r\n";
-    return text;
-}
-
-// A chain: "Item 1" is the root and each "Item n" after it, a key line without a colon whose level
-// number is n, nests under the one before.
-QByteArray Chain(int items) {
-    QByteArray text;
-    text.reserve(static_cast<qsizetype>(items) * 14);
-    for (int n = 1; n <= items; ++n)
-        text += "Item " + QByteArray::number(n) + '\n';
     return text;
 }
 
@@ -146,103 +104,28 @@ QByteArray Utf16(const QString& text, bool bigEndian, bool byteOrderMark) {
     return bytes;
 }
 
-// One line per item in pre-order: its level, "|", its caption. Iterative, for outlines of any
-// depth.
-QStringList ModelOutline(const QAbstractItemModel& model) {
-    QStringList out;
-    struct Frame {
-        QModelIndex parent;
-        int row;
-        int level;
-    };
-    std::vector<Frame> pending{{QModelIndex(), 0, 0}};
-    while (!pending.empty()) {
-        Frame& top = pending.back();
-        if (top.row >= model.rowCount(top.parent)) {
-            pending.pop_back();
-            continue;
-        }
-        const QModelIndex index = model.index(top.row++, 0, top.parent);
-        const int level = top.level;
-        out.push_back(QString::number(level) + u'|' + index.data().toString());
-        pending.push_back({index, 0, level + 1});
-    }
-    return out;
-}
-
-// The same for the core's outline, each caption's bytes shown one character per byte.
-QStringList CoreOutline(const qel::TTreeNodes& nodes) {
-    QStringList out;
-    struct Frame {
-        qel::TTreeNode parent;
-        std::size_t row;
-        int level;
-    };
-    std::vector<Frame> pending{{qel::kNoNode, 0, 0}};
-    while (!pending.empty()) {
-        Frame& top = pending.back();
-        if (top.row >= nodes.ChildCount(top.parent)) {
-            pending.pop_back();
-            continue;
-        }
-        const qel::TTreeNode node = nodes.Child(top.parent, top.row++);
-        const int level = top.level;
-        out.push_back(QString::number(level) + u'|' +
-                      qel::platform::FromWindows1252(nodes.Caption(node)));
-        pending.push_back({node, 0, level + 1});
-    }
-    return out;
-}
-
-// The outline the core builds from bytes, as CoreOutline gives it.
+// The outline the core builds from bytes, as LevelsAndTexts gives the view's: one line per item,
+// its level, "|", its caption's bytes shown one character per byte.
 QStringList CoreOutlineOf(const QByteArray& bytes) {
     qel::TStringList lines;
     lines.SetText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     qel::TTreeNodes nodes;
     qel::BuildOutline(lines, nodes);
-    return CoreOutline(nodes);
+    QStringList out;
+    for (const qel::test::OutlineEntry& entry : qel::test::OutlineEntries(nodes))
+        out.push_back(QString::number(entry.depth) + u'|' +
+                      qel::platform::FromWindows1252(entry.caption));
+    return out;
 }
-
-// Figures of this process from /proc/self.
-std::size_t OpenDescriptors() {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}
-
-struct Statm {
-    std::size_t addressSpace = 0;
-    std::size_t resident = 0;
-};
-
-Statm ReadStatm() {
-    std::ifstream file("/proc/self/statm");
-    std::size_t size = 0;
-    std::size_t resident = 0;
-    file >> size >> resident;
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    return {size * page, resident * page};
-}
-
-// The memory a leak would grow: resident memory, or under AddressSanitizer (whose quarantine holds
-// freed memory on purpose) the heap bytes in use by its own count.
-std::size_t MemoryInUse() {
-#ifdef QEL_UNDER_ASAN
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return ReadStatm().resident;
-#endif
-}
-
-using Descriptor = qel::test::UniqueFd;
 
 // Open descriptors and memory in use at one moment, to check that many commands in a row leave
 // both flat.
 struct ResourceUse {
     std::size_t descriptors = 0;
     std::size_t memory = 0;
-    static ResourceUse Now() { return {OpenDescriptors(), MemoryInUse()}; }
+    static ResourceUse Now() {
+        return {qel::test::OpenDescriptorCount(), qel::test::MemoryInUse()};
+    }
 };
 
 // Fails the running test when descriptors or memory grew since before by more than the tolerances.
@@ -281,20 +164,6 @@ private:
     rlimit old_{};
     bool active_ = false;
 };
-
-// A listening unix socket at path.
-bool ListenAt(const Descriptor& socket, const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (socket.Get() < 0 || static_cast<std::size_t>(name.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
-    // sockaddr_un is made to be passed as a sockaddr.
-    const void* generic = &address;
-    return ::bind(socket.Get(), static_cast<const sockaddr*>(generic), sizeof address) == 0 &&
-           ::listen(socket.Get(), 1) == 0;
-}
 
 // Answers the open dialog as soon as its loop runs, each time it shows, with the next of files in
 // turn: faster than a user, for many opens in a row.
@@ -346,19 +215,9 @@ const QString kSmallOutline = QStringLiteral("Printer+\n"
 // the rest after the first character in lower case.
 const QString kTitle = QStringLiteral("Qelview");
 
-enum class Unopenable {
-    Missing,
-    Folder,
-    NoReadPermission,
-    FifoWithoutWriter,
-    FifoWithWriterAndData,
-    ZeroDevice,
-    UnixSocket,
-};
-
 } // namespace
 
-Q_DECLARE_METATYPE(Unopenable)
+Q_DECLARE_METATYPE(qel::test::Unopenable)
 
 class RobustnessTest : public QObject {
     Q_OBJECT
@@ -449,13 +308,12 @@ void RobustnessTest::RunCaseInChild(const QProcessEnvironment& extra) {
     // Another user may not reach the build folder (a checkout below /root): that run starts a copy
     // of this program, from the copy's folder.
     std::optional<qel::test::ProgramCopyForEveryUser> copy;
-    if (extra.contains(QString::fromLatin1(kRunAsVariable))) {
+    if (extra.contains(QString::fromLatin1(kAsNobodyVariable))) {
         try {
             copy.emplace(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
         } catch (const std::exception& error) {
-            QSKIP(qPrintable(QStringLiteral("no copy of this program that user %1 can run: %2")
-                                 .arg(extra.value(QString::fromLatin1(kRunAsVariable)),
-                                      QString::fromLocal8Bit(error.what()))));
+            QSKIP(qPrintable(QStringLiteral("no copy of this program that user nobody can run: ") +
+                             QString::fromLocal8Bit(error.what())));
         }
         child.setWorkingDirectory(QFile::decodeName(copy->Folder().c_str()));
     }
@@ -500,7 +358,7 @@ void RobustnessTest::unopenablePathIsReportedAndLeavesTheOutline() {
         const QByteArray folder = QFile::encodeName(runtime.path());
         QVERIFY(::chown(folder.constData(), kNobody, kNobody) == 0);
         QProcessEnvironment extra;
-        extra.insert(QString::fromLatin1(kRunAsVariable), QString::number(kNobody));
+        extra.insert(QString::fromLatin1(kAsNobodyVariable), QStringLiteral("1"));
         extra.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         extra.insert(QStringLiteral("HOME"), runtime.path());
         RunCaseInChild(extra);
@@ -510,45 +368,16 @@ void RobustnessTest::unopenablePathIsReportedAndLeavesTheOutline() {
     // Files of this case's own, made by whoever runs it.
     QTemporaryDir files;
     QVERIFY(files.isValid());
-    QString path;
-    std::unique_ptr<Descriptor> held;
-    switch (kind) {
-    case Unopenable::Missing:
-        path = files.filePath("missing.QEL");
-        break;
-    case Unopenable::Folder:
-        path = files.filePath("folder.QEL");
-        QVERIFY(QDir().mkdir(path));
-        break;
-    case Unopenable::NoReadPermission:
-        path = files.filePath("locked.QEL");
-        qel::test::WriteFile(path, kSmallFile);
-        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    std::optional<UnopenablePath> unopenable;
+    try {
+        unopenable.emplace(kind, QFile::encodeName(files.path()).toStdString());
+    } catch (const std::exception& error) {
+        QFAIL(error.what());
+    }
+    const QString path = QFile::decodeName(unopenable->Path().c_str());
+    if (kind == Unopenable::NoReadPermission) {
         if (QFile probe(path); probe.open(QIODevice::ReadOnly))
             QSKIP("this user reads files without read permission");
-        break;
-    case Unopenable::FifoWithoutWriter:
-    case Unopenable::FifoWithWriterAndData:
-        path = files.filePath("pipe.QEL");
-        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
-        if (kind == Unopenable::FifoWithWriterAndData) {
-            // Read and write: opens without waiting for a reader, and stays attached.
-            held = std::make_unique<Descriptor>(
-                ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
-            QVERIFY(held->Get() >= 0);
-            QCOMPARE(::write(held->Get(), kSmallFile.constData(),
-                             static_cast<std::size_t>(kSmallFile.size())),
-                     static_cast<ssize_t>(kSmallFile.size()));
-        }
-        break;
-    case Unopenable::ZeroDevice:
-        path = QStringLiteral("/dev/zero");
-        break;
-    case Unopenable::UnixSocket:
-        path = files.filePath("socket.QEL");
-        held = std::make_unique<Descriptor>(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        QVERIFY2(ListenAt(*held, path), std::strerror(errno));
-        break;
     }
 
     OpenFile(Path("good.QEL"));
@@ -645,7 +474,7 @@ void RobustnessTest::oddBytesShowAsTheCoreReadsThem() {
 
     const std::shared_ptr<BoxSeen> box = OpenRecordingBox(path);
     QVERIFY2(!box->shown, qPrintable(box->text));
-    const QStringList shown = ModelOutline(*window_->tvSettings()->model());
+    const QStringList shown = qel::test::LevelsAndTexts(*window_->tvSettings()->model());
     QVERIFY(!shown.isEmpty());
     QCOMPARE(shown, CoreOutlineOf(bytes));
     if (!outline.isEmpty())
@@ -658,7 +487,7 @@ void RobustnessTest::chainAMillionLevelsDeepOpens() {
     constexpr int kItems = 1'000'000;
     constexpr int kDisplayDepth = TTreeView::kMaxExpandedLevel;
     const QString path = Path("chain.QEL");
-    qel::test::WriteFile(path, Chain(kItems));
+    qel::test::WriteFile(path, qel::test::Chain(kItems));
 
     const std::shared_ptr<BoxSeen> box = OpenRecordingBox(path);
     QVERIFY2(!box->shown, qPrintable(box->text));
@@ -802,7 +631,7 @@ void RobustnessTest::starOnASmallItemIsSizedByItsOwnSubtree() {
     // Room for the small branch's layout, far from enough for the whole outline's (some 40 MB).
     auto box = std::make_shared<BoxSeen>();
     {
-        const AddressSpaceLimit limit(ReadStatm().addressSpace + 24 * kMiB);
+        const AddressSpaceLimit limit(qel::test::AddressSpaceBytes() + 24 * kMiB);
         QVERIFY(limit.Active());
         const QObject scope;
         qel::test::RecordNextBox(&scope, box);
@@ -833,7 +662,7 @@ void RobustnessTest::outOfMemoryIsReportedAndTheWindowGoesOn() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(512 * static_cast<qint64>(kMiB)));
     }
-    const AddressSpaceLimit limit(ReadStatm().addressSpace + 64 * kMiB);
+    const AddressSpaceLimit limit(qel::test::AddressSpaceBytes() + 64 * kMiB);
     QVERIFY(limit.Active());
 
     const std::shared_ptr<BoxSeen> box = OpenRecordingBox(big);
@@ -881,7 +710,7 @@ void RobustnessTest::everyMemoryLimitGivesTheOutlineOrTheOutOfMemoryBox() {
         std::shared_ptr<BoxSeen> box;
         auto starBox = std::make_shared<BoxSeen>();
         {
-            const AddressSpaceLimit limit(ReadStatm().addressSpace + kForTheWindow + extra);
+            const AddressSpaceLimit limit(qel::test::AddressSpaceBytes() + kForTheWindow + extra);
             QVERIFY(limit.Active());
             box = OpenRecordingBox(path);
             if (box->shown && view.Items().Items().Count() == kItems) {
@@ -973,14 +802,12 @@ void RobustnessTest::copiesInARowKeepDescriptorsAndMemoryFlat() {
     QCOMPARE(clipboard->image().size(), QSize(window_->width(), window_->height() - top));
 }
 
-// The test main of the viewer's tests, which first switches users when asked to: before Qt starts,
-// so that nothing of it runs with the rights it gives up.
+// The test main of the viewer's tests, which first switches to user nobody when asked to: before
+// Qt starts, so that nothing of it runs with the rights it gives up.
 int main(int argc, char* argv[]) {
-    if (const char* user = std::getenv(kRunAsVariable)) {
-        if (!SwitchUser(static_cast<unsigned>(std::strtoul(user, nullptr, 10)))) {
-            std::fprintf(stderr, "cannot switch to user %s: %s\n", user, std::strerror(errno));
-            return kCannotSwitchUser;
-        }
+    if (std::getenv(kAsNobodyVariable) != nullptr && !qel::test::BecomeNobody()) {
+        std::fprintf(stderr, "cannot switch to user nobody: %s\n", std::strerror(errno));
+        return kCannotSwitchUser;
     }
     qel::platform::TApplication application(argc, argv);
     application.Initialize();

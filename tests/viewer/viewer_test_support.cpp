@@ -1,6 +1,8 @@
 #include "viewer_test_support.h"
 
+#include "chain_text.h"
 #include "main.h"
+#include "string_list.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -9,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
+
+#include <vector>
 
 namespace qel::test {
 
@@ -23,15 +27,25 @@ QComboBox* FileTypeCombo(QFileDialog* dialog) {
     return dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
 }
 
-void DumpRows(const QAbstractItemModel& model, const QTreeView& view, const QModelIndex& parent,
-              int level, QString& out) {
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-        const QModelIndex index = model.index(row, 0, parent);
-        out += QString(level * 2, u' ') + index.data().toString();
-        if (view.isExpanded(index))
-            out += u'+';
-        out += u'\n';
-        DumpRows(model, view, index, level + 1, out);
+// Calls visit(index, level) for every item of model in pre-order; iterative, so that an outline of
+// any depth is walked without deep recursion.
+template <typename Visit> void ForEachItem(const QAbstractItemModel& model, Visit&& visit) {
+    struct Frame {
+        QModelIndex parent;
+        int row;
+        int level;
+    };
+    std::vector<Frame> pending{{QModelIndex(), 0, 0}};
+    while (!pending.empty()) {
+        Frame& top = pending.back();
+        if (top.row >= model.rowCount(top.parent)) {
+            pending.pop_back();
+            continue;
+        }
+        const QModelIndex index = model.index(top.row++, 0, top.parent);
+        const int level = top.level;
+        visit(index, level);
+        pending.push_back({index, 0, level + 1});
     }
 }
 } // namespace
@@ -117,11 +131,49 @@ void RecordNextBox(const QObject* scope, const std::shared_ptr<BoxSeen>& seen) {
     });
 }
 
+void ShowOutlineOf(TFrmMain& window, const QByteArray& text) {
+    qel::TStringList lines;
+    lines.SetText(text.toStdString());
+    window.BuildOutline(lines);
+}
+
 QString Dump(const QTreeView& view) {
     QString out;
-    if (const QAbstractItemModel* model = view.model())
-        DumpRows(*model, view, {}, 0, out);
+    if (const QAbstractItemModel* model = view.model()) {
+        ForEachItem(*model, [&](const QModelIndex& index, int level) {
+            out += QString(level * 2, u' ') + index.data().toString();
+            if (view.isExpanded(index))
+                out += u'+';
+            out += u'\n';
+        });
+    }
     return out;
+}
+
+QStringList LevelsAndTexts(const QAbstractItemModel& model) {
+    QStringList out;
+    ForEachItem(model, [&](const QModelIndex& index, int level) {
+        out.push_back(QString::number(level) + u'|' + index.data().toString());
+    });
+    return out;
+}
+
+QByteArray Chain(int items) {
+    return QByteArray::fromStdString(ChainText(static_cast<std::size_t>(items)));
+}
+
+QModelIndex ChainItem(const QAbstractItemModel& model, int level) {
+    QModelIndex index = model.index(0, 0);
+    for (int i = 0; i < level && index.isValid(); ++i)
+        index = model.index(0, 0, index);
+    return index;
+}
+
+int ChainLength(const QAbstractItemModel& model) {
+    int length = 0;
+    for (QModelIndex index = model.index(0, 0); index.isValid(); index = model.index(0, 0, index))
+        ++length;
+    return length;
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes) {

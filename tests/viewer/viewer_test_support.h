@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -62,9 +63,23 @@ struct BoxSeen {
 // Records the next message box and closes it with its OK button.
 void RecordNextBox(const QObject* scope, const std::shared_ptr<BoxSeen>& seen);
 
+// Builds the outline of text in window, as an open of a file that holds text does.
+void ShowOutlineOf(TFrmMain& window, const QByteArray& text);
+
 // The items of a tree as indented lines, two spaces a level, with "+" after an expanded item's
 // text.
 [[nodiscard]] QString Dump(const QTreeView& view);
+
+// One line per item in pre-order: its level (0 for the root), "|", its text. For outlines of any
+// depth.
+[[nodiscard]] QStringList LevelsAndTexts(const QAbstractItemModel& model);
+
+// A chain of items lines, "Item 1" the root and each later item under the one before (ChainText).
+[[nodiscard]] QByteArray Chain(int items);
+// The item at level (0 for the root) of a chain in model; invalid below its deepest item.
+[[nodiscard]] QModelIndex ChainItem(const QAbstractItemModel& model, int level);
+// How many levels a chain in model has.
+[[nodiscard]] int ChainLength(const QAbstractItemModel& model);
 
 // Writes bytes to path, replacing the file.
 void WriteFile(const QString& path, const QByteArray& bytes);

@@ -2,16 +2,18 @@
 // address-space limits fail at start-up and resident-memory figures meaningless.
 #pragma once
 
-namespace qel::test {
-
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kUnderAddressSanitizer = true;
+#define QEL_TEST_UNDER_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-inline constexpr bool kUnderAddressSanitizer = true;
-#else
-inline constexpr bool kUnderAddressSanitizer = false;
+#define QEL_TEST_UNDER_ASAN 1
 #endif
+#endif
+
+namespace qel::test {
+
+#ifdef QEL_TEST_UNDER_ASAN
+inline constexpr bool kUnderAddressSanitizer = true;
 #else
 inline constexpr bool kUnderAddressSanitizer = false;
 #endif

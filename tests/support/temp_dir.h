@@ -1,4 +1,5 @@
-// A temporary folder for one test, removed with everything in it when the test ends.
+// A temporary folder for one test, removed with everything in it when the test ends, and writing
+// and reading a file's bytes.
 #pragma once
 
 #include <filesystem>
@@ -28,5 +29,9 @@ private:
 
 // Writes bytes to path, replacing it; throws std::runtime_error on failure.
 void WriteFile(const std::string& path, std::string_view bytes);
+
+// The bytes of the file at path, read to its end (files of /proc report size 0); throws
+// std::runtime_error when it cannot be opened or read.
+[[nodiscard]] std::string ReadFile(const std::string& path);
 
 } // namespace qel::test

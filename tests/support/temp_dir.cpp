@@ -2,6 +2,7 @@
 
 #include "unique_fd.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -13,8 +14,7 @@
 namespace qel::test {
 
 TempDir::TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "qel-robustness-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "qel-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr)
@@ -52,6 +52,24 @@ void WriteFile(const std::string& path, std::string_view bytes) {
         if (n < 0)
             throw std::system_error(errno, std::generic_category(), "write " + path);
         bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+std::string ReadFile(const std::string& path) {
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.Valid())
+        throw std::system_error(errno, std::generic_category(), "open " + path);
+    std::string bytes;
+    std::array<char, 65536> piece{};
+    for (;;) {
+        const ssize_t n = ::read(file.Get(), piece.data(), piece.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw std::system_error(errno, std::generic_category(), "read " + path);
+        if (n == 0)
+            return bytes;
+        bytes.append(piece.data(), static_cast<std::size_t>(n));
     }
 }
 

@@ -1,9 +1,16 @@
 #include "process_memory.h"
 
+#include "sanitizers.h"
+
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+
+#ifdef QEL_TEST_UNDER_ASAN
+// The sanitizer runtime's count of heap bytes in use (GCC ships no header that declares it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace qel::test {
 
@@ -39,6 +46,14 @@ bool ResetPeakResident() {
     clearRefs << "5";
     clearRefs.flush();
     return static_cast<bool>(clearRefs);
+}
+
+std::size_t MemoryInUse() {
+#ifdef QEL_TEST_UNDER_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return ResidentBytes();
+#endif
 }
 
 std::size_t OpenDescriptorCount() {

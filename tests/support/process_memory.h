@@ -14,6 +14,10 @@ namespace qel::test {
 // false when the kernel does not allow it (then the peak includes what came before).
 bool ResetPeakResident();
 
+// The memory a leak would grow: resident memory, or under AddressSanitizer (whose quarantine holds
+// freed memory on purpose) the heap bytes in use by the sanitizer's own count.
+[[nodiscard]] std::size_t MemoryInUse();
+
 // The number of open file descriptors.
 [[nodiscard]] std::size_t OpenDescriptorCount();
 

@@ -1,0 +1,22 @@
+// A program's run measured from outside: for benchmarks and for memory checks of qeloutline.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace qel::test {
+
+struct ProgramFigures {
+    double seconds = 0;    // wall time
+    double cpuSeconds = 0; // user + system time, which other load on the machine does not inflate
+    std::size_t peakBytes = 0;
+};
+
+// Runs args[0] (a path, or a name looked up in PATH) with the rest of args, its stdout going to
+// /dev/null, and waits for it. The peak resident memory is the kernel's figure from wait4, which
+// counts the memory of the process it was started from too: an upper bound of the program's own.
+// Throws std::runtime_error when the program cannot start or does not exit with status 0.
+[[nodiscard]] ProgramFigures RunMeasured(const std::vector<std::string>& args);
+
+} // namespace qel::test
