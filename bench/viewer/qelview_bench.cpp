@@ -23,6 +23,7 @@
 #include <QThread>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -213,19 +214,27 @@ int main(int argc, char* argv[]) {
         Paint(window);
         const Figures deep = OpenInWindow(window, chain);
         Print("window (chain)", deep);
-        std::printf("  %-28s %zu items, levels 0 to %d expanded\n", "window (chain)",
-                    window.tvSettings()->Items().Items().Count(),
-                    qel::platform::TTreeView::kMaxExpandedLevel - 1);
+        const std::size_t items = window.tvSettings()->Items().Items().Count();
+        // A chain of n items has levels 0 to n - 1; the view expands no deeper than its bound.
+        const long long deepestExpanded = std::min<long long>(
+            static_cast<long long>(items) - 2, qel::platform::TTreeView::kMaxExpandedLevel - 1);
+        std::printf("  %-28s %zu items, levels 0 to %lld expanded\n", "window (chain)", items,
+                    deepestExpanded);
         // Scrolled to the deepest shown level: every row there draws thousands of ancestor lines.
         window.tvSettings()->scrollTo(window.tvSettings()->model()->index(0, 0));
         const auto start = Clock::now();
         QModelIndex deepest = window.tvSettings()->model()->index(0, 0);
-        for (int level = 0; level < qel::platform::TTreeView::kMaxExpandedLevel; ++level)
-            deepest = window.tvSettings()->model()->index(0, 0, deepest);
+        int level = 0;
+        for (; level < qel::platform::TTreeView::kMaxExpandedLevel; ++level) {
+            const QModelIndex child = window.tvSettings()->model()->index(0, 0, deepest);
+            if (!child.isValid())
+                break;
+            deepest = child;
+        }
         window.tvSettings()->scrollTo(deepest);
         Paint(*window.tvSettings());
         std::printf("  %-28s scrolled to level %d and painted in %.1f ms\n", "window (chain)",
-                    qel::platform::TTreeView::kMaxExpandedLevel, MsSince(start));
+                    level, MsSince(start));
     }
 
     Figures widget{};
