@@ -214,11 +214,12 @@ int main(int argc, char* argv[]) {
         Paint(window);
         const Figures deep = OpenInWindow(window, chain);
         Print("window (chain)", deep);
-        const std::size_t items = window.tvSettings()->Items().Items().Count();
+        const std::size_t chainItems = window.tvSettings()->Items().Items().Count();
         // A chain of n items has levels 0 to n - 1; the view expands no deeper than its bound.
-        const long long deepestExpanded = std::min<long long>(
-            static_cast<long long>(items) - 2, qel::platform::TTreeView::kMaxExpandedLevel - 1);
-        std::printf("  %-28s %zu items, levels 0 to %lld expanded\n", "window (chain)", items,
+        const long long deepestExpanded =
+            std::min<long long>(static_cast<long long>(chainItems) - 2,
+                                qel::platform::TTreeView::kMaxExpandedLevel - 1);
+        std::printf("  %-28s %zu items, levels 0 to %lld expanded\n", "window (chain)", chainItems,
                     deepestExpanded);
         // Scrolled to the deepest shown level: every row there draws thousands of ancestor lines.
         window.tvSettings()->scrollTo(window.tvSettings()->model()->index(0, 0));
