@@ -662,7 +662,10 @@ void RobustnessTest::outOfMemoryIsReportedAndTheWindowGoesOn() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(512 * static_cast<qint64>(kMiB)));
     }
-    const AddressSpaceLimit limit(qel::test::AddressSpaceBytes() + 64 * kMiB);
+    // Room for what the window goes on to need under the limit (each thread the file dialog
+    // starts takes address space for its stack and its malloc arena; with 64 MiB the small file
+    // below ran out on a fresh machine), yet far below the big file's buffer.
+    const AddressSpaceLimit limit(qel::test::AddressSpaceBytes() + 256 * kMiB);
     QVERIFY(limit.Active());
 
     const std::shared_ptr<BoxSeen> box = OpenRecordingBox(big);
