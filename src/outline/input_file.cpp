@@ -1,83 +1,31 @@
 #include "input_file.h"
 
 #include "errors.h"
+#include "input_file_system.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace qel {
-
-namespace {
-
-// Closes a descriptor on every path out of the constructor.
-class OwnedFd {
-public:
-    explicit OwnedFd(int fd) noexcept : fd_(fd) {}
-    OwnedFd(const OwnedFd&) = delete;
-    OwnedFd& operator=(const OwnedFd&) = delete;
-    ~OwnedFd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    [[nodiscard]] int Get() const noexcept { return fd_; }
-    int Release() noexcept { return std::exchange(fd_, -1); }
-    void Reset(int fd) noexcept {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
-
-} // namespace
 
 InputFile::InputFile(int fd, bool owned, std::string name) noexcept
     : fd_(fd), owned_(owned), name_(std::move(name)) {}
 
 InputFile::InputFile(const std::string& fileName, Kinds kinds) : name_(fileName) {
-    // O_NONBLOCK keeps the open itself from waiting on a FIFO without a writer; a FIFO that is
-    // refused is refused at once, one that is accepted is opened again below, waiting.
-    OwnedFd file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.Get() < 0)
-        throw EFOpenError(fileName);
-    struct stat status {};
-    if (::fstat(file.Get(), &status) != 0 || status.st_size < 0)
-        throw EFOpenError(fileName);
-    if (S_ISFIFO(status.st_mode) && kinds == Kinds::RegularAndPipes) {
-        OwnedFd waiting(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-        struct stat again {};
-        if (waiting.Get() < 0 || ::fstat(waiting.Get(), &again) != 0 ||
-            again.st_dev != status.st_dev || again.st_ino != status.st_ino)
-            throw EFOpenError(fileName); // the name now stands for another file
-        file.Reset(waiting.Release());
-        pipe_ = true;
-    } else if (!S_ISREG(status.st_mode)) {
-        throw EFOpenError(fileName);
-    } else {
-        limit_ = static_cast<std::uint64_t>(status.st_size);
-    }
-    fd_ = file.Release();
+    const input_system::OpenedInput opened = input_system::Open(fileName, kinds);
+    fd_ = opened.fd;
     owned_ = true;
+    pipe_ = opened.pipe;
+    limit_ = opened.size;
 }
 
 InputFile InputFile::StandardInput(std::string displayName) {
-    InputFile input(STDIN_FILENO, false, std::move(displayName));
-    struct stat status {};
-    if (::fstat(STDIN_FILENO, &status) != 0)
-        throw EFOpenError(input.name_);
-    input.pipe_ = S_ISFIFO(status.st_mode);
-    if (S_ISREG(status.st_mode) && status.st_size > 0) {
-        // A redirected file is read from where standard input stands.
-        const off_t position = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
-        if (position >= 0 && position <= status.st_size)
-            input.limit_ = static_cast<std::uint64_t>(status.st_size - position);
-    }
+    InputFile input(-1, false, std::move(displayName));
+    const input_system::OpenedInput opened = input_system::StandardInput(input.name_);
+    input.fd_ = opened.fd;
+    input.pipe_ = opened.pipe;
+    input.limit_ = opened.size;
     return input;
 }
 
@@ -87,7 +35,7 @@ InputFile::InputFile(InputFile&& other) noexcept
 
 InputFile::~InputFile() {
     if (owned_ && fd_ >= 0)
-        ::close(fd_);
+        input_system::Close(fd_);
 }
 
 std::size_t InputFile::Read(char* buffer, std::size_t size) {
@@ -97,7 +45,7 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
         size = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit_ - done_));
     }
     for (;;) {
-        const ssize_t n = ::read(fd_, buffer, size);
+        const std::ptrdiff_t n = input_system::ReadSome(fd_, buffer, size);
         if (n >= 0) {
             done_ += static_cast<std::uint64_t>(n);
             return static_cast<std::size_t>(n);

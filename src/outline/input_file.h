@@ -18,7 +18,9 @@ public:
         RegularAndPipes, // also FIFOs, whose open waits for a writer as with any reading tool
     };
 
-    // Opens fileName; throws EFOpenError when it cannot be opened or is not of an accepted kind.
+    // Opens fileName (on POSIX its bytes as given, on Windows UTF-8 for the wide name); throws
+    // EFOpenError when it cannot be opened or is not of an accepted kind. Bytes are read as they
+    // are, on every system.
     InputFile(const std::string& fileName, Kinds kinds);
     // Standard input as it is, of any kind, named displayName in messages; it is not closed.
     [[nodiscard]] static InputFile StandardInput(std::string displayName);
