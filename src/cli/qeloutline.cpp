@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "input_file.h"
 #include "outline_writer.h"
+#include "program_system.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -56,7 +57,7 @@ private:
 
 void WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const std::ptrdiff_t n = qel::cli::WriteSome(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -165,7 +166,7 @@ int Run(int argc, char** argv) {
     }
     const bool standardInput = fileName == nullptr || std::string_view(fileName) == "-";
     // Without a file name a terminal would wait for typing that nobody means to give.
-    if (fileName == nullptr && ::isatty(STDIN_FILENO) == 1)
+    if (fileName == nullptr && qel::cli::StandardInputIsTerminal())
         return UsageError({});
     const qel::OutputForm form = json   ? qel::OutputForm::Json
                                  : utf8 ? qel::OutputForm::TextUtf8
@@ -185,7 +186,7 @@ int Run(int argc, char** argv) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int QelOutlineMain(int argc, char** argv) {
     try {
         return Run(argc, argv);
     } catch (const WriteError& error) {

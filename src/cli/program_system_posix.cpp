@@ -1,0 +1,19 @@
+#include "program_system.h"
+
+#include <unistd.h>
+
+namespace qel::cli {
+
+std::ptrdiff_t WriteSome(int fd, const char* bytes, std::size_t size) noexcept {
+    return ::write(fd, bytes, size);
+}
+
+bool StandardInputIsTerminal() noexcept {
+    return ::isatty(STDIN_FILENO) == 1;
+}
+
+} // namespace qel::cli
+
+int main(int argc, char** argv) {
+    return QelOutlineMain(argc, argv);
+}
