@@ -2,11 +2,14 @@
 #include "command_line.h"
 #include "main.h"
 #include "platform/application.h"
+#include "platform/file_names.h"
 
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    const qel::viewer::CommandLine command = qel::viewer::ParseCommandLine(argc, argv);
+    const qel::platform::ProgramArguments arguments(argc, argv);
+    const qel::viewer::CommandLine command =
+        qel::viewer::ParseCommandLine(arguments.Count(), arguments.Values());
     switch (command.action) {
     case qel::viewer::CommandLine::Action::Help:
     case qel::viewer::CommandLine::Action::Version:

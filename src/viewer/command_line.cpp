@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "platform/file_names.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
@@ -37,11 +39,10 @@ QString Usage(const QString& program) {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     const QString program = QStringLiteral("qelview");
-    // Each byte as one character: options are plain ASCII either way, and the file name comes
-    // back as exactly the bytes it was given as.
+    // Options are plain ASCII; the file name comes back exactly as it was given.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.push_back(QString::fromLatin1(argv[i]));
+        arguments.push_back(qel::platform::ArgumentText(argv[i]));
     if (arguments.isEmpty())
         arguments.push_back(program);
 
@@ -103,7 +104,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return result;
     }
     if (!files.isEmpty())
-        result.file = files.front().toLatin1().toStdString();
+        result.file = qel::platform::ArgumentFileName(files.front());
     return result;
 }
 

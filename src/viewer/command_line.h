@@ -27,7 +27,7 @@ struct CommandLine {
 // The exit status for wrong usage.
 inline constexpr int kMisuseStatus = 2;
 
-// argv as the program entry gets it.
+// The arguments as qel::platform::ProgramArguments gives them.
 [[nodiscard]] CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 } // namespace qel::viewer

@@ -7,6 +7,7 @@
 #include "outline_builder.h"
 #include "platform/application.h"
 #include "platform/file_drop.h"
+#include "platform/file_names.h"
 #include "platform/form_image.h"
 #include "platform/screen_centring.h"
 #include "settings_line.h"
@@ -15,8 +16,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QToolButton>
-
-#include <filesystem>
 
 TFrmMain* FrmMain = nullptr;
 
@@ -88,7 +87,7 @@ void TFrmMain::OpenFileFromCommandLine(const std::string& path) {
     Application().Dispatch([this, &path] {
         // Made absolute from the bytes as given, so that a name that is not valid in the
         // system's encoding still reaches the file.
-        const std::string absolute = std::filesystem::absolute(path).native();
+        const std::string absolute = qel::platform::AbsoluteFileName(path);
         openDialog_->SetFileName(absolute);
         LoadAndBuild(absolute);
     });

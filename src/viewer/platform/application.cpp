@@ -2,6 +2,7 @@
 
 #include "error_box.h"
 #include "errors.h"
+#include "file_names.h"
 #include "modal_scope.h"
 
 #include <QDir>
@@ -87,7 +88,7 @@ void TApplication::ShowException(const std::string& message) {
         owner = mainForm_;
     // Messages carry file names, which are in the file system's encoding; a byte that is not
     // valid there shows as U+FFFD.
-    TErrorBox box(title_, QString::fromLocal8Bit(CompleteMessage(message)), owner);
+    TErrorBox box(title_, FileNameText(CompleteMessage(message)), owner);
     box.setWindowModality(Qt::ApplicationModal);
     const ModalScope modal;
     box.exec();

@@ -1,5 +1,7 @@
 #include "file_drop.h"
 
+#include "file_names.h"
+
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -13,12 +15,12 @@ std::optional<std::string> DroppedFile(const QMimeData* data) {
     if (urls.size() != 1)
         return std::nullopt;
     const QUrl& url = urls.front();
-    const QString host = url.host();
-    if (!url.isLocalFile() || !(host.isEmpty() || host == u"localhost") || url.path().isEmpty())
+    if (!url.isLocalFile())
         return std::nullopt;
-    // The path's bytes from its percent-encoded form: a name that is not valid UTF-8 keeps its
-    // bytes, which decoding it to characters first would replace.
-    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+    std::string name = LocalFileName(url);
+    if (name.empty())
+        return std::nullopt;
+    return name;
 }
 
 TFileDrop::TFileDrop(QWidget& window, std::function<void(const std::string&)> open)

@@ -1,8 +1,8 @@
 #include "open_dialog.h"
 
+#include "file_names.h"
 #include "modal_scope.h"
 
-#include <QFile>
 #include <QFileSystemModel>
 
 #include <algorithm>
@@ -125,11 +125,11 @@ bool TOpenDialog::Execute() {
 }
 
 void TOpenDialog::SetFileName(const std::string& path) {
-    fileName_ = QFile::decodeName(QByteArray::fromStdString(path));
+    fileName_ = FileNameText(path);
 }
 
 std::string TOpenDialog::FileName() const {
-    return QFile::encodeName(fileName_).toStdString();
+    return FileNameBytes(fileName_);
 }
 
 } // namespace qel::platform

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "errors.h"
+#include "memory_probe.h"
 #include "tree_view_accessible.h"
 
 #include <QAccessible>
@@ -23,7 +24,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <sys/mman.h>
 #include <vector>
 
 namespace qel::platform {
@@ -46,23 +46,16 @@ constexpr std::size_t kLayoutBytesPerRow = 96;
 constexpr std::size_t kLayoutBytesPerExpandedItem = 256;
 
 // Throws EOutOfMemory when the layout of rows shown and expandedItems expanded could not have its
-// memory. The probe maps that much address space and gives it back at once, never touching it, so
-// it fails only where address space itself is refused: under a limit on the address space
-// (RLIMIT_AS, as `ulimit -v` sets) or under strict overcommit (vm.overcommit_memory=2). Under
-// Linux's default heuristic overcommit a mapping never touched is granted for any size short of
-// the machine's RAM and swap together, so the probe then succeeds, and memory that runs out later
-// is the kernel's to handle, as for any program. (An allocation that is never used, the compiler
-// may leave out; a mapping it may not.)
+// memory. The probe (memory_probe.h) fails only where the system refuses the room itself: on Linux
+// under a limit on the address space (RLIMIT_AS, as `ulimit -v` sets) or under strict overcommit
+// (vm.overcommit_memory=2). Under Linux's default heuristic overcommit a mapping never touched is
+// granted for any size short of the machine's RAM and swap together, so the probe then succeeds,
+// and memory that runs out later is the kernel's to handle, as for any program.
 void EnsureLayoutMemory(std::size_t rows, std::size_t expandedItems) {
     const std::size_t bytes =
         rows * kLayoutBytesPerRow + expandedItems * kLayoutBytesPerExpandedItem;
-    if (bytes == 0)
-        return;
-    void* const room =
-        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (room == MAP_FAILED)
+    if (bytes != 0 && !MemoryAvailable(bytes))
         throw qel::EOutOfMemory();
-    ::munmap(room, bytes);
 }
 
 // The rows shown and the items expanded below node (the top level for kNoNode) when it and its

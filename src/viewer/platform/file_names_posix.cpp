@@ -1,0 +1,50 @@
+#include "file_names.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QUrl>
+
+#include <filesystem>
+
+namespace qel::platform {
+
+ProgramArguments::ProgramArguments(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i)
+        arguments_.emplace_back(argv[i]);
+    for (const std::string& argument : arguments_)
+        pointers_.push_back(argument.c_str());
+    pointers_.push_back(nullptr);
+}
+
+// Each byte as one character: options are plain ASCII either way, and the file name comes back as
+// exactly the bytes it was given as.
+QString ArgumentText(const char* argument) {
+    return QString::fromLatin1(argument);
+}
+
+std::string ArgumentFileName(const QString& text) {
+    return text.toLatin1().toStdString();
+}
+
+std::string FileNameBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString FileNameText(std::string_view name) {
+    return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+// The path's bytes from its percent-encoded form: a name that is not valid UTF-8 keeps its bytes,
+// which decoding it to characters first would replace.
+std::string LocalFileName(const QUrl& url) {
+    const QString host = url.host();
+    if (!(host.isEmpty() || host == u"localhost"))
+        return {};
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
+std::string AbsoluteFileName(const std::string& name) {
+    return std::filesystem::absolute(name).native();
+}
+
+} // namespace qel::platform

@@ -1,0 +1,80 @@
+#include "file_names.h"
+
+#include "utf16.h"
+
+#include <QUrl>
+
+#include <filesystem>
+#include <memory>
+#include <windows.h>
+
+namespace qel::platform {
+
+namespace {
+
+std::u16string Utf16(QStringView text) {
+    return {text.utf16(), text.utf16() + text.size()};
+}
+
+QString FromUtf16(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+struct LocalFreeDeleter {
+    void operator()(wchar_t** memory) const noexcept { ::LocalFree(memory); }
+};
+
+} // namespace
+
+// argv comes in the ANSI code page, which cannot hold every name; the wide command line, split as
+// Qt splits it, can.
+ProgramArguments::ProgramArguments(int argc, char** argv) {
+    int count = 0;
+    const std::unique_ptr<wchar_t*, LocalFreeDeleter> wide(
+        ::CommandLineToArgvW(::GetCommandLineW(), &count));
+    if (wide) {
+        for (int i = 0; i < count; ++i) {
+            const std::wstring_view argument(wide.get()[i]);
+            arguments_.push_back(Utf16ToUtf8(std::u16string(argument.begin(), argument.end())));
+        }
+    } else {
+        for (int i = 0; i < argc; ++i)
+            arguments_.emplace_back(argv[i]);
+    }
+    for (const std::string& argument : arguments_)
+        pointers_.push_back(argument.c_str());
+    pointers_.push_back(nullptr);
+}
+
+QString ArgumentText(const char* argument) {
+    return FromUtf16(Utf8ToUtf16(argument));
+}
+
+std::string ArgumentFileName(const QString& text) {
+    return Utf16ToUtf8(Utf16(text));
+}
+
+// Qt's paths use "/"; Windows takes either separator.
+std::string FileNameBytes(const QString& path) {
+    return Utf16ToUtf8(Utf16(path));
+}
+
+QString FileNameText(std::string_view name) {
+    return FromUtf16(Utf8ToUtf16(name));
+}
+
+// A file URL's path is "/C:/folder/name"; toLocalFile gives "C:/folder/name", and
+// "//server/share/name" for a file on a server, which Windows opens as it is.
+std::string LocalFileName(const QUrl& url) {
+    return FileNameBytes(url.toLocalFile());
+}
+
+std::string AbsoluteFileName(const std::string& name) {
+    const std::u16string wide = Utf8ToUtf16(name);
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(std::wstring(wide.begin(), wide.end()));
+    const std::wstring& native = absolute.native();
+    return Utf16ToUtf8(std::u16string(native.begin(), native.end()));
+}
+
+} // namespace qel::platform
