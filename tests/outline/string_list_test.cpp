@@ -1,6 +1,7 @@
 #include "errors.h"
 #include "outline_text.h"
 #include "string_list.h"
+#include "string_list_system_test.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,7 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,11 +112,38 @@ TEST_F(LoadFromFileTest, ReadsTheFileAndReplacesTheLines) {
     EXPECT_EQ(list.Count(), 0u);
 }
 
+// Bytes that a C runtime reading text would change: CR LF, and 0x1A, which ends a text file on
+// Windows.
+TEST_F(LoadFromFileTest, ReadsEveryByteAsItIs) {
+    qel::TStringList list;
+    list.LoadFromFile(Write("binary.QEL", "1:Setup\r\n2:Sc\x1a"
+                                          "ale\r\n3:Capacity\n\x1a\r\n"));
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"1:Setup",
+                                                     "2:Sc\x1a"
+                                                     "ale",
+                                                     "3:Capacity", "\x1a"}));
+}
+
+// Names are UTF-8 (on Windows, turned into the wide name), so every name opens.
+TEST_F(LoadFromFileTest, OpensNamesWithAnyCharacter) {
+    for (const std::u8string name : {u8"caf\u00e9.QEL", u8"\u0444\u0430\u0439\u043b.QEL",
+                                     u8"\u8a2d\u5b9a.QEL", u8"with blanks .QEL"}) {
+        const std::string utf8(name.begin(), name.end());
+        SCOPED_TRACE(utf8);
+        {
+            std::ofstream file(dir_.Path() / name, std::ios::binary);
+            file << "1:" << utf8 << "\n";
+        }
+        qel::TStringList list;
+        list.LoadFromFile(dir_.Path().string() + "/" + utf8);
+        EXPECT_EQ(Lines(list), std::vector<std::string>{"1:" + utf8});
+    }
+}
+
 TEST_F(LoadFromFileTest, UnopenablePathsRaiseEFOpenErrorAndKeepTheList) {
-    const std::string fifo = dir_.File("pipe");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::vector<std::string> paths = {dir_.File("missing.QEL"), dir_.Path().string(), fifo,
-                                            "/dev/null", ""};
+    std::vector<std::string> paths = {dir_.File("missing.QEL"), dir_.Path().string(), ""};
+    for (std::string& path : SystemUnopenablePaths(dir_))
+        paths.push_back(std::move(path));
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         qel::TStringList list;
@@ -130,29 +157,6 @@ TEST_F(LoadFromFileTest, UnopenablePathsRaiseEFOpenErrorAndKeepTheList) {
         }
         EXPECT_EQ(Lines(list), std::vector<std::string>{"kept"});
     }
-}
-
-// Pseudo-files report size 0 but have content; the window opening one sees all of it.
-TEST(LoadFromProcTest, AFileThatReportsSizeZeroIsReadToItsEnd) {
-    if (!std::filesystem::exists("/proc/version"))
-        GTEST_SKIP() << "no /proc/version on this system";
-    const std::string bytes = qel::test::ReadFile("/proc/version");
-    ASSERT_FALSE(bytes.empty());
-    qel::TStringList expected;
-    expected.SetText(bytes);
-    qel::TStringList lines;
-    lines.LoadFromFile("/proc/version");
-    EXPECT_EQ(qel::test::Lines(lines), qel::test::Lines(expected));
-
-    // One that cannot be read at all is reported as a file that cannot be opened.
-    lines.SetText("1:Kept\n");
-    try {
-        lines.LoadFromFile("/proc/self/mem");
-        ADD_FAILURE() << "no error";
-    } catch (const qel::EFOpenError& error) {
-        EXPECT_EQ(error.Message(), "Cannot open file /proc/self/mem");
-    }
-    EXPECT_EQ(qel::test::Lines(lines), std::vector<std::string>{"1:Kept"});
 }
 
 } // namespace

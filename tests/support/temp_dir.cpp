@@ -1,25 +1,29 @@
 #include "temp_dir.h"
 
-#include "unique_fd.h"
-
-#include <array>
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
-#include <unistd.h>
-#include <vector>
 
 namespace qel::test {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qel-test-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr)
-        throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    path_ = buffer.data();
+    // A new folder of a random name (creating it is what claims the name), with the standard
+    // library alone so that the tests' helpers build for Windows too.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0;; ++attempt) {
+        std::ostringstream name;
+        name << "qel-test-" << std::hex << random();
+        path_ = base / name.str();
+        std::error_code error;
+        if (std::filesystem::create_directory(path_, error))
+            break;
+        if (error || attempt == 100)
+            throw std::system_error(error, "create_directory " + path_.string());
+    }
     std::filesystem::permissions(
         path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
@@ -42,35 +46,25 @@ std::string TempDir::Write(std::string_view name, std::string_view bytes) const 
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {
-    const UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!file.Valid())
-        throw std::system_error(errno, std::generic_category(), "open " + path);
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(file.Get(), bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw std::system_error(errno, std::generic_category(), "write " + path);
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+        throw std::runtime_error("cannot open " + path + " for writing");
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file)
+        throw std::runtime_error("cannot write " + path);
 }
 
 std::string ReadFile(const std::string& path) {
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.Valid())
-        throw std::system_error(errno, std::generic_category(), "open " + path);
-    std::string bytes;
-    std::array<char, 65536> piece{};
-    for (;;) {
-        const ssize_t n = ::read(file.Get(), piece.data(), piece.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw std::system_error(errno, std::generic_category(), "read " + path);
-        if (n == 0)
-            return bytes;
-        bytes.append(piece.data(), static_cast<std::size_t>(n));
-    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("cannot open " + path);
+    std::ostringstream bytes;
+    if (file.peek() != std::ifstream::traits_type::eof())
+        bytes << file.rdbuf();
+    if (file.bad())
+        throw std::runtime_error("cannot read " + path);
+    return std::move(bytes).str();
 }
 
 } // namespace qel::test
