@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# qeloutline.exe (run with wine) writes what the Linux qeloutline writes, byte for byte, on
+# stdout and stderr, with the same exit status.
+#
+#   compare_with_linux.sh LINUX_QELOUTLINE WINDOWS_QELOUTLINE_EXE SOURCE_DIR
+#
+# Outputs go to files, never through pipes: Wine's services may hold a pipe open.
+set -uo pipefail
+linux=$1 windows=$2 source=$3
+export WINEDEBUG=${WINEDEBUG:--all} LC_ALL=C.UTF-8
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+checks=0 failures=0
+
+# run WHO STDIN ARGS...: stdout, stderr and the exit status of one program into $work/WHO.*
+run() {
+  local who=$1 input=$2
+  shift 2
+  local program=$linux
+  [ "$who" = windows ] && program=$windows
+  if [ "$who" = windows ]; then
+    wine "$program" "$@" <"$input" >"$work/$who.out" 2>"$work/$who.err"
+  else
+    "$program" "$@" <"$input" >"$work/$who.out" 2>"$work/$who.err"
+  fi
+  echo $? >"$work/$who.status"
+}
+
+# same LABEL STDIN ARGS...: both programs, compared.
+same() {
+  local label=$1 input=$2
+  shift 2
+  run linux "$input" "$@"
+  run windows "$input" "$@"
+  checks=$((checks + 1))
+  local part
+  for part in out err status; do
+    if ! cmp -s "$work/linux.$part" "$work/windows.$part"; then
+      failures=$((failures + 1))
+      echo "DIFFERS ($part): $label"
+      cmp "$work/linux.$part" "$work/windows.$part" | head -n 3
+      return
+    fi
+  done
+}
+
+# A first start of Wine may still be bringing up its services; let it finish before comparing.
+wine "$windows" --version >"$work/warm-up" 2>&1 </dev/null
+
+cd "$source"
+fixtures=(tests/cli/data/* examples/*.QEL fuzz/corpus/outline/* fuzz/corpus/text_helpers/*)
+# Bytes that a C runtime in text mode would change: CR LF, and 0x1A, which ends a text file.
+printf '1:Setup\r\n2:Sc\x1aale\r\n3:Capacity\r\n\x1a\n2:After\n' >"$work/text-mode.QEL"
+for fixture in "${fixtures[@]}" "$work/text-mode.QEL"; do
+  [ -f "$fixture" ] || continue
+  for form in "" --json --utf8; do
+    same "$fixture $form (FILE)" /dev/null $form "$fixture"
+    same "$fixture $form (stdin)" "$fixture" $form
+    same "$fixture $form (-)" "$fixture" $form -
+  done
+done
+
+# Errors and usage: the same messages and statuses.
+mkdir "$work/folder"
+same "missing file" /dev/null missing.QEL
+same "folder" /dev/null "$work/folder"
+same "empty name" /dev/null ""
+same "unknown option" /dev/null --frobnicate
+same "two files" /dev/null a.QEL b.QEL
+same "--help" /dev/null --help
+same "--version" /dev/null --version
+same "control bytes in a name" /dev/null $'esc\x1b[31m\tname.QEL'
+
+# Names with any character, by argument, from the folder they are in.
+cd "$work"
+names=("café.QEL" "файл настроек.QEL" "設定ファイル.QEL" "name with blanks.QEL" "ÄÖÜ €.qel")
+for name in "${names[@]}"; do
+  printf '1:%s\r\n2:Child\r\n3:Grandchild\r\n' "$name" >"$name"
+  for form in "" --json --utf8; do
+    same "name $name $form" /dev/null $form "$name"
+  done
+  same "missing $name" /dev/null "missing $name"
+done
+
+echo "$checks comparisons, $failures differ"
+[ "$failures" -eq 0 ]
