@@ -34,6 +34,9 @@ const QString kOutline = QStringLiteral("Printer+\n"
                                         "  Copies\n");
 // A name that is not valid UTF-8: e-acute in Latin-1.
 const QByteArray kLatin1Name = "lat\xe9.QEL";
+// Names in UTF-8 that a file can have on every system (on Windows, wide names).
+const QByteArray kUnicodeNames[] = {"caf\xc3\xa9.QEL", "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.QEL",
+                                    "\xe8\xa8\xad\xe5\xae\x9a.QEL", "name with blanks.QEL"};
 
 CommandLine Parse(const QList<QByteArray>& arguments) {
     std::vector<const char*> argv{"qelview"};
@@ -52,8 +55,9 @@ std::unique_ptr<QMimeData> UrlData(const QList<QByteArray>& encodedUrls) {
     return data;
 }
 
+// "file:///C:/..." for a Windows path.
 QByteArray FileUrl(const QByteArray& path) {
-    return "file://" + path.toPercentEncoding("/");
+    return (path.startsWith('/') ? "file://" : "file:///") + path.toPercentEncoding("/:");
 }
 
 struct Run {
@@ -127,6 +131,8 @@ void OpenFromDesktopTest::initTestCase() {
     startFolder_ = QDir::currentPath();
     qel::test::WriteFile(QFile::decodeName(Path("good.QEL")), kFile);
     QDir(dir_.path()).mkdir(QStringLiteral("folder.QEL"));
+    for (const QByteArray& name : kUnicodeNames)
+        qel::test::WriteFile(dir_.filePath(QString::fromUtf8(name)), kFile);
     // Written by its bytes: a QString could not name it.
     FILE* latin1 = std::fopen(Path(kLatin1Name).constData(), "wb");
     QVERIFY(latin1 != nullptr);
@@ -236,6 +242,8 @@ void OpenFromDesktopTest::fileFromTheCommandLineShowsItsOutline_data() {
     QTest::newRow("relative with ..") << QByteArray("folder.QEL/../good.QEL") << true;
     QTest::newRow("name that is not UTF-8") << kLatin1Name << false;
     QTest::newRow("name that is not UTF-8, relative") << kLatin1Name << true;
+    for (const QByteArray& name : kUnicodeNames)
+        QTest::newRow(name.constData()) << name << false;
 }
 
 void OpenFromDesktopTest::fileFromTheCommandLineShowsItsOutline() {
@@ -366,6 +374,8 @@ void OpenFromDesktopTest::droppedFileOpens_data() {
     QTest::addColumn<QByteArray>("name");
     QTest::newRow("settings file") << QByteArray("good.QEL");
     QTest::newRow("name that is not UTF-8") << kLatin1Name;
+    for (const QByteArray& name : kUnicodeNames)
+        QTest::newRow(name.constData()) << name;
 }
 
 void OpenFromDesktopTest::droppedFileOpens() {

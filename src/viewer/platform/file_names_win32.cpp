@@ -2,6 +2,7 @@
 
 #include "utf16.h"
 
+#include <QDir>
 #include <QUrl>
 
 #include <filesystem>
@@ -54,9 +55,9 @@ std::string ArgumentFileName(const QString& text) {
     return Utf16ToUtf8(Utf16(text));
 }
 
-// Qt's paths use "/"; Windows takes either separator.
+// Qt's paths use "/"; messages show the name as Windows writes it.
 std::string FileNameBytes(const QString& path) {
-    return Utf16ToUtf8(Utf16(path));
+    return Utf16ToUtf8(Utf16(QDir::toNativeSeparators(path)));
 }
 
 QString FileNameText(std::string_view name) {

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds QEL Viewer for 64-bit Windows on Debian 12 and tests it under Wine: installs what it needs
+# (apt-get), builds Qt for Windows from Debian's own source once (scripts/build-qt-windows.sh,
+# cached outside the checkout), cross-builds qelview.exe, qeloutline.exe and the tests that port
+# (preset `windows`, warnings as errors), runs them under Wine in a private Wine prefix, and leaves
+# the zip and the installer in build/windows/dist/.
+#
+#   scripts/windows.sh
+#
+# qeloutline.exe is compared byte for byte with the Linux build's qeloutline: build/ci's when it
+# is there (scripts/test.sh builds it first), else build/release's, built when missing.
+# Wine is not Windows: what passes here passed under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+started=$SECONDS
+
+packages=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix googletest wine wine64 nsis zip unzip
+  xvfb xdotool imagemagick qt6-base-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Linux qeloutline to compare with.
+linux_qeloutline=$root/build/ci/src/cli/qeloutline
+if [ ! -x "$linux_qeloutline" ]; then
+  linux_qeloutline=$root/build/release/src/cli/qeloutline
+  if [ ! -x "$linux_qeloutline" ]; then
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target qeloutline
+  fi
+fi
+
+qt_started=$SECONDS
+qt_prefix=$(scripts/build-qt-windows.sh | tail -n 1)
+echo "windows.sh: Qt for Windows in $qt_prefix ($((SECONDS - qt_started)) s)"
+
+build=$root/build/windows
+rm -rf "$build"
+mkdir -p "$build"
+export WINEPREFIX=$build/wine WINEDEBUG=-all
+# Wine's first start makes its prefix; its server then stays up until the end, so that every
+# later program starts at once.
+wineboot -i >"$build/wineboot.log" 2>&1
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+cmake --preset windows -DQEL_LINUX_QELOUTLINE="$linux_qeloutline" -DQEL_BUILD_VIEWER=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >"$build/configure.log"
+cmake --build --preset windows
+ctest --preset windows
+
+# The folder that runs where it is unpacked, its zip, and the installer made from it.
+version=$(sed -n 's/^project(QELViewer VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+dist=$build/dist
+stage=$build/stage/qelview-$version-win64
+cmake --install "$build" --prefix "$stage" >"$build/install.log"
+mkdir -p "$dist"
+(cd "$build/stage" && zip -qr -X "$dist/qelview-$version-win64.zip" "qelview-$version-win64")
+# The uninstaller removes exactly what was installed: each file, then each folder, deepest first.
+(
+  cd "$stage"
+  find . -type f | LC_ALL=C sort | sed 's|^\./||; s|/|\\|g; s|.*|  Delete "$INSTDIR\\&"|'
+  find . -mindepth 1 -type d | LC_ALL=C sort -r | sed 's|^\./||; s|/|\\|g; s|.*|  RMDir "$INSTDIR\\&"|'
+) >"$build/files.nsh"
+makensis -V2 -DSTAGE="$stage" -DFILES="$build/files.nsh" \
+  -DOUTFILE="$dist/qelview-$version-setup.exe" "$build/qelview.nsi" >"$build/makensis.log"
+tests/windows/installer_test.sh "$dist/qelview-$version-setup.exe" "$linux_qeloutline"
+tests/windows/window_test.sh "$stage/qelview.exe" "$build/window"
+
+echo "windows.sh: done in $((SECONDS - started)) s; in $dist:"
+ls -l "$dist"
