@@ -27,14 +27,21 @@ reg_query() {
   grep -a 'REG_' "$work/reg.out" | tr -d '\r'
 }
 
+# key_exists KEY: whether the registry key is there, with or without values.
+key_exists() {
+  wine reg query "$1" >"$work/reg.out" 2>&1
+}
+
 check_mode() {
-  local mode=$1 folder_win classes start_menu
+  local mode=$1 folder_win root_key classes start_menu
   if [ "$mode" = AllUsers ]; then
     folder_win='C:\Program Files\QEL Viewer'
+    root_key=HKLM
     classes='HKLM\Software\Classes'
     start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
   else
     folder_win="$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null </dev/null | tr -d '\r')\\Programs\\QEL Viewer"
+    root_key=HKCU
     classes='HKCU\Software\Classes'
     start_menu="$(wine winepath -u "$(wine cmd /c echo %APPDATA% 2>/dev/null </dev/null | tr -d '\r')" 2>/dev/null)/Microsoft/Windows/Start Menu/Programs"
   fi
@@ -48,14 +55,18 @@ check_mode() {
     [ -f "$folder/$file" ] || fail "$mode: $folder/$file not installed"
   done
   [ -f "$start_menu/QEL Viewer.lnk" ] || fail "$mode: no Start menu entry in $start_menu"
+  # Windows shows HKCU's classes merged into HKCR; Wine's reg does not, so each is asked where
+  # it was written.
   for key in '.qel' '.QEL' '.Qel'; do
-    [ "$(reg_query "HKCR\\$key" | awk '{print $NF}')" = QELViewer.SettingsFile ] ||
-      fail "$mode: HKCR\\$key does not name QELViewer.SettingsFile"
+    [ "$(reg_query "$classes\\$key" | awk '{print $NF}')" = QELViewer.SettingsFile ] ||
+      fail "$mode: $classes\\$key does not name QELViewer.SettingsFile"
   done
   reg_query "$classes\\.qel\\OpenWithProgids" QELViewer.SettingsFile >/dev/null ||
     fail "$mode: QEL Viewer is not under Open with"
-  reg_query 'HKCR\QELViewer.SettingsFile\shell\open\command' | grep -qF "\\qelview.exe\" \"%1\"" ||
-    fail "$mode: no open command for .QEL files"
+  reg_query "$classes\\QELViewer.SettingsFile\\shell\\open\\command" |
+    grep -qF "$folder_win\\qelview.exe\" \"%1\"" || fail "$mode: no open command for .QEL files"
+  reg_query "$classes\\Applications\\qelview.exe\\SupportedTypes" .qel >/dev/null ||
+    fail "$mode: qelview.exe does not list .qel as a type it opens"
 
   # The installed programs: qeloutline's output as the Linux build's; the viewer keeps running.
   "$linux" "$source/examples/sample.QEL" >"$work/linux.out"
@@ -79,12 +90,13 @@ check_mode() {
   for _ in $(seq 60); do [ -e "$folder" ] || break; sleep 0.5; done
   [ ! -e "$folder" ] || fail "$mode: left behind: $(cd "$folder" && find . | head -n 5)"
   [ ! -e "$start_menu/QEL Viewer.lnk" ] || fail "$mode: the Start menu entry is left"
-  ! reg_query 'HKCR\.qel' >/dev/null || fail "$mode: HKCR\\.qel is left"
-  ! reg_query 'HKCR\QELViewer.SettingsFile' >/dev/null || fail "$mode: the file type is left"
-  ! reg_query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QELViewer" DisplayName \
-    >/dev/null || fail "$mode: the uninstall entry is left"
-  ! reg_query "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QELViewer" DisplayName \
-    >/dev/null || fail "$mode: the uninstall entry is left"
+  local key
+  for key in "$classes\\.qel" "$classes\\QELViewer.SettingsFile" \
+    "$classes\\Applications\\qelview.exe" \
+    "$root_key\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\qeloutline.exe" \
+    "$root_key\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QELViewer"; do
+    ! key_exists "$key" || fail "$mode: $key is left"
+  done
   echo "installer_test: $mode: installed in $folder_win, checked, uninstalled"
 }
 
