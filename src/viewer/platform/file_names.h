@@ -17,9 +17,16 @@ namespace qel::platform {
 
 // The program's arguments as the command line gave them, each in the form the others here take:
 // on POSIX argv's bytes, on Windows the wide command line's text as UTF-8.
+[[nodiscard]] std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// The same as an argument count and vector, for code that takes main's form.
 class ProgramArguments {
 public:
-    ProgramArguments(int argc, char** argv);
+    ProgramArguments(int argc, char** argv) : arguments_(CommandLineArguments(argc, argv)) {
+        for (const std::string& argument : arguments_)
+            pointers_.push_back(argument.c_str());
+        pointers_.push_back(nullptr);
+    }
     [[nodiscard]] int Count() const noexcept { return static_cast<int>(arguments_.size()); }
     [[nodiscard]] const char* const* Values() const noexcept { return pointers_.data(); }
 

@@ -8,12 +8,8 @@
 
 namespace qel::platform {
 
-ProgramArguments::ProgramArguments(int argc, char** argv) {
-    for (int i = 0; i < argc; ++i)
-        arguments_.emplace_back(argv[i]);
-    for (const std::string& argument : arguments_)
-        pointers_.push_back(argument.c_str());
-    pointers_.push_back(nullptr);
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    return {argv, argv + argc};
 }
 
 // Each byte as one character: options are plain ASCII either way, and the file name comes back as

@@ -29,22 +29,18 @@ struct LocalFreeDeleter {
 
 // argv comes in the ANSI code page, which cannot hold every name; the wide command line, split as
 // Qt splits it, can.
-ProgramArguments::ProgramArguments(int argc, char** argv) {
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     int count = 0;
     const std::unique_ptr<wchar_t*, LocalFreeDeleter> wide(
         ::CommandLineToArgvW(::GetCommandLineW(), &count));
-    if (wide) {
-        for (int i = 0; i < count; ++i) {
-            const std::wstring_view argument(wide.get()[i]);
-            arguments_.push_back(Utf16ToUtf8(std::u16string(argument.begin(), argument.end())));
-        }
-    } else {
-        for (int i = 0; i < argc; ++i)
-            arguments_.emplace_back(argv[i]);
+    if (!wide)
+        return {argv, argv + argc};
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) {
+        const std::wstring_view argument(wide.get()[i]);
+        arguments.push_back(Utf16ToUtf8(std::u16string(argument.begin(), argument.end())));
     }
-    for (const std::string& argument : arguments_)
-        pointers_.push_back(argument.c_str());
-    pointers_.push_back(nullptr);
+    return arguments;
 }
 
 QString ArgumentText(const char* argument) {
