@@ -16,7 +16,7 @@ root=$PWD
 started=$SECONDS
 
 packages=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix googletest wine wine64 nsis zip unzip
-  xvfb xdotool imagemagick qt6-base-dev)
+  xvfb xdotool imagemagick librsvg2-bin qt6-base-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

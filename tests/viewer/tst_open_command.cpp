@@ -3,6 +3,7 @@
 #include "main.h"
 #include "viewer_test_support.h"
 
+#include <QDir>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
@@ -186,7 +187,8 @@ void OpenCommandTest::fileThatCannotBeOpenedIsReportedAndLeavesTheOutline() {
         qel::test::ClickOpen(dialog);
     });
     QVERIFY(box->shown);
-    QCOMPARE(box->text, QStringLiteral("Cannot open file ") + Path("missing.QEL") + u'.');
+    QCOMPARE(box->text, QStringLiteral("Cannot open file ") +
+                            QDir::toNativeSeparators(Path("missing.QEL")) + u'.');
     // The test program is named QELView.open-test: the title is its name up to the first ".",
     // the rest after the first character in lower case.
     QCOMPARE(box->title, QStringLiteral("Qelview"));

@@ -81,7 +81,9 @@ Run RunQelview(const QStringList& arguments) {
         return {};
     }
     const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return {status, process.readAllStandardOutput(), process.readAllStandardError()};
+    // Windows ends the lines of text output in CR LF.
+    return {status, process.readAllStandardOutput().replace("\r\n", "\n"),
+            process.readAllStandardError().replace("\r\n", "\n")};
 }
 
 } // namespace
@@ -280,8 +282,9 @@ void OpenFromDesktopTest::missingFileFromTheCommandLineIsReported() {
     qel::test::RecordNextBox(window_.get(), box);
     window_->OpenFileFromCommandLine(argument.toStdString());
     QVERIFY(box->shown);
-    // The full path, as File, Open shows it.
-    QCOMPARE(box->text, QStringLiteral("Cannot open file ") + dir_.path() + u'/' + shown + u'.');
+    // The full path, as File, Open shows it (with the system's separators).
+    QCOMPARE(box->text, QStringLiteral("Cannot open file ") +
+                            QDir::toNativeSeparators(dir_.path() + u'/' + shown) + u'.');
     QCOMPARE(box->title, QStringLiteral("Qelview"));
     QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -397,7 +400,8 @@ void OpenFromDesktopTest::droppedFolderIsReported() {
     qel::test::RecordNextBox(window_.get(), box);
     Drop(*data);
     QTRY_VERIFY(box->shown);
-    QCOMPARE(box->text, QStringLiteral("Cannot open file ") + dir_.filePath("folder.QEL") + u'.');
+    QCOMPARE(box->text, QStringLiteral("Cannot open file ") +
+                            QDir::toNativeSeparators(dir_.filePath("folder.QEL")) + u'.');
     QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(Dump(*window_->tvSettings()), kOutline);
 }
