@@ -6,10 +6,10 @@
 #
 #   window_test.sh QELVIEW.EXE OUTDIR
 set -euo pipefail
-qelview=$1 out=$2
+mkdir -p "$2"
+qelview=$(realpath "$1") out=$(realpath "$2")
 source=$(cd "$(dirname "$0")/../.." && pwd)
 export WINEDEBUG=${WINEDEBUG:--all}
-mkdir -p "$out"
 source "$source/scripts/virtual-display.sh"
 start_virtual_display window_test
 
