@@ -47,11 +47,12 @@ build=$root/build/windows
 rm -rf "$build"
 mkdir -p "$build"
 export WINEPREFIX=$build/wine WINEDEBUG=-all
-# Wine's first start makes its prefix; its server then stays up until the end, so that every
-# later program starts at once.
-wineboot -i >"$build/wineboot.log" 2>&1
+# A server that stays up until the end, so that every program after the first starts at once;
+# Wine's first start then makes the prefix.
+mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
+wineboot -i >"$build/wineboot.log" 2>&1
 
 cmake --preset windows -DQEL_LINUX_QELOUTLINE="$linux_qeloutline" -DQEL_BUILD_VIEWER=ON \
   -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
