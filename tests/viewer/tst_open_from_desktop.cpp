@@ -1,6 +1,7 @@
 // Opening a file from the desktop: named on the command line (qelview [FILE]), or dropped on the
 // window. Both go the way of File, Open: the same outline, the same error box. Also what qelview
 // prints for --help, --version and wrong usage, run as its own process without a display.
+#include "child_process.h"
 #include "command_line.h"
 #include "main.h"
 #include "platform/file_drop.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using qel::test::BoxSeen;
@@ -96,6 +98,8 @@ private slots:
     void helpVersionAndMisuseNeedNoDisplay_data();
     void helpVersionAndMisuseNeedNoDisplay();
 
+    void fileFromTheCommandLineOpensThroughTheProgramsEntry_data();
+    void fileFromTheCommandLineOpensThroughTheProgramsEntry();
     void fileFromTheCommandLineShowsItsOutline_data();
     void fileFromTheCommandLineShowsItsOutline();
     void missingFileFromTheCommandLineIsReported_data();
@@ -187,7 +191,11 @@ void OpenFromDesktopTest::commandLine() {
     QCOMPARE(parsed.file.has_value(), !file.isEmpty());
     if (parsed.file)
         QCOMPARE(QByteArray::fromStdString(*parsed.file), file);
-    QVERIFY2(parsed.output.contains(output), qPrintable(parsed.output));
+    // Nothing to print for a run; part of the text for the others.
+    if (output.isEmpty())
+        QCOMPARE(parsed.output, QString());
+    else
+        QVERIFY2(parsed.output.contains(output), qPrintable(parsed.output));
 }
 
 void OpenFromDesktopTest::helpVersionAndMisuseNeedNoDisplay_data() {
@@ -226,6 +234,34 @@ void OpenFromDesktopTest::helpVersionAndMisuseNeedNoDisplay() {
         QVERIFY2(run.err.endsWith(err), run.err.constData());
     if (arguments.contains(QStringLiteral("--help")))
         QVERIFY(run.out.contains("--version"));
+}
+
+void OpenFromDesktopTest::fileFromTheCommandLineOpensThroughTheProgramsEntry_data() {
+    QTest::addColumn<QByteArray>("argument");
+    QTest::addColumn<bool>("fromItsFolder");
+    QTest::addColumn<QString>("shown");
+    const QString window = QStringLiteral("window: QEL Viewer\n");
+    QTest::newRow("full path") << Path("good.QEL") << false << window + kOutline;
+    QTest::newRow("relative to the current folder")
+        << QByteArray("good.QEL") << true << window + kOutline;
+    QTest::newRow("name that is not UTF-8, relative") << kLatin1Name << true << window + kOutline;
+    QTest::newRow("missing, relative") << QByteArray("missing.QEL") << true
+                                       << window + QStringLiteral("box: Cannot open file ") +
+                                              dir_.path() + QStringLiteral("/missing.QEL.\n");
+}
+
+void OpenFromDesktopTest::fileFromTheCommandLineOpensThroughTheProgramsEntry() {
+    QFETCH(QByteArray, argument);
+    QFETCH(bool, fromItsFolder);
+    QFETCH(QString, shown);
+    // qelview's main() in a process of its own, started from the file's folder or from elsewhere;
+    // it prints what its window showed (qelview_observer.cpp).
+    const QByteArray folder = fromItsFolder ? QFile::encodeName(dir_.path()) : QByteArray("/");
+    const qel::test::ChildOutcome run =
+        qel::test::RunProgram(QELVIEW_OBSERVED_PATH, {argument.toStdString()},
+                              [folder] { return ::chdir(folder.constData()) == 0; });
+    QVERIFY2(run.exitCode == 0, run.Describe().c_str());
+    QCOMPARE(QString::fromStdString(run.out), shown);
 }
 
 void OpenFromDesktopTest::fileFromTheCommandLineShowsItsOutline_data() {

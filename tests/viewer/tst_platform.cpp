@@ -1,6 +1,7 @@
 // The platform layer on its own: the application title, the error box and its full stop, errors
 // escaping commands run from Qt's event loop, captions as Windows-1252, and the file dialog's
 // filter entries and patterns.
+#include "error_kinds.h"
 #include "errors.h"
 #include "platform/application.h"
 #include "platform/open_dialog.h"
@@ -93,45 +94,26 @@ void PlatformTest::errorBoxCompletesTheMessage() {
 }
 
 void PlatformTest::errorFromACommandRunByTheEventLoopIsReported_data() {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("qel::EFOpenError") << "open"
-                                      << "Cannot open file /nowhere/a.QEL.";
-    QTest::newRow("qel::EOutOfMemory") << "qel-memory"
-                                       << "Out of memory.";
-    QTest::newRow("std::bad_alloc") << "bad_alloc"
-                                    << "Out of memory.";
-    QTest::newRow("other std::exception") << "runtime"
-                                          << "Something broke.";
-    QTest::newRow("not an exception class") << "int"
-                                            << "Unknown error.";
+    QTest::addColumn<int>("kind");
+    for (std::size_t kind = 0; kind < qel::test::ErrorKinds().size(); ++kind)
+        QTest::newRow(qel::test::ErrorKinds()[kind].name) << int(kind);
 }
 
 void PlatformTest::errorFromACommandRunByTheEventLoopIsReported() {
-    QFETCH(QString, kind);
-    QFETCH(QString, shown);
+    QFETCH(int, kind);
+    const qel::test::ErrorKind& error = qel::test::ErrorKinds()[std::size_t(kind)];
     const auto box = std::make_shared<BoxSeen>();
     const QObject scope;
     bool after = false;
     // The command runs from a timer, inside Qt's event delivery; the error must stop in Dispatch.
     QTimer::singleShot(0, &scope, [&] {
         qel::test::RecordNextBox(&scope, box);
-        Application().Dispatch([&] {
-            if (kind == u"open")
-                throw qel::EFOpenError("/nowhere/a.QEL");
-            if (kind == u"qel-memory")
-                throw qel::EOutOfMemory();
-            if (kind == u"bad_alloc")
-                throw std::bad_alloc();
-            if (kind == u"runtime")
-                throw std::runtime_error("Something broke");
-            throw 42;
-        });
+        Application().Dispatch([&] { error.raise(); });
         after = true;
     });
     QTRY_VERIFY_WITH_TIMEOUT(after, 10000);
     QVERIFY(box->shown);
-    QCOMPARE(box->text, shown);
+    QCOMPARE(box->text, QString::fromUtf8(error.boxText));
 }
 
 void PlatformTest::captionsAreWindows1252_data() {
