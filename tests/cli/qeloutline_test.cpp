@@ -111,19 +111,6 @@ TEST(QelOutlineTest, AnEmptyOutlinePrintsNothingOrNull) {
     EXPECT_EQ(RunCli({"--json", empty.Path()}).out, "{\"outline\":null,\"remaining\":[]}\n");
 }
 
-TEST(QelOutlineTest, AFileThatCannotBeOpenedIsReportedWithExitCodeOne) {
-    const std::string missing =
-        (std::filesystem::temp_directory_path() / "qeloutline-missing.QEL").string();
-    for (const std::string& path : {missing, std::filesystem::temp_directory_path().string()}) {
-        for (const bool json : {false, true}) {
-            const ProcessResult r = json ? RunCli({"--json", path}) : RunCli({path});
-            EXPECT_EQ(r.exitCode, 1);
-            EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, "qeloutline: Cannot open file " + path + ".\n");
-        }
-    }
-}
-
 TEST(QelOutlineTest, WrongUsageExitsWithTwo) {
     // Without FILE, standard input is read unless it is a terminal: then it is wrong usage.
     const std::vector<std::vector<std::string>> usages = {

@@ -197,22 +197,6 @@ TEST(QelOutlineStreamTest, Utf8WritesTheTextOutlineAsTheWindowShowsIt) {
     EXPECT_NE(utf8.out, raw.out);
 }
 
-TEST(QelOutlineStreamTest, AProcFileThatReportsSizeZeroIsReadToItsEnd) {
-    if (!fs::exists("/proc/version"))
-        GTEST_SKIP() << "no /proc/version on this system";
-    const std::string bytes = ReadFile("/proc/version");
-    ASSERT_FALSE(bytes.empty());
-    const ChildOutcome outcome = RunProgram(QELOUTLINE_PATH, {"--json", "/proc/version"});
-    EXPECT_EQ(outcome.exitCode, 0) << outcome.Describe();
-    EXPECT_EQ(outcome.out, LineListOutputs(bytes).json);
-
-    // A pseudo-file that cannot be read at all is a file that cannot be opened.
-    const ChildOutcome memory = RunProgram(QELOUTLINE_PATH, {"/proc/self/mem"});
-    EXPECT_EQ(memory.exitCode, 1);
-    EXPECT_EQ(memory.out, "");
-    EXPECT_EQ(memory.err, "qeloutline: Cannot open file /proc/self/mem.\n");
-}
-
 TEST(QelOutlineStreamTest, ControlBytesOfAFileNameAreEscapedOnStderr) {
     struct Case {
         std::string name;

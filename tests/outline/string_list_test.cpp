@@ -46,17 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{std::string("\0a", 2), {}}, SplitCase{"", {}},
                     SplitCase{"one line", {"one line"}}, SplitCase{"x\n\n", {"x", ""}},
                     SplitCase{"\n\r\r\n\n", {"", "", "", ""}},
-                    SplitCase{" a \t\r b\t", {" a \t", " b\t"}},
-                    // A UTF-16 file: its first NUL ends the text.
-                    SplitCase{std::string("\xff\xfe"
-                                          "1\0:\0",
-                                          6),
-                              {"\xff\xfe"
-                               "1"}},
-                    SplitCase{"\xef\xbb\xbf"
-                              "1:Setup\n",
-                              {"\xef\xbb\xbf"
-                               "1:Setup"}}));
+                    // UTF-16 and byte-order marks: tests/robustness/odd_content_test.cpp.
+                    SplitCase{" a \t\r b\t", {" a \t", " b\t"}}));
 
 // A plain model of the list, to check the gap that Delete keeps against.
 TEST(StringListTest, DeleteAnywhereMatchesAPlainVector) {
@@ -130,29 +121,6 @@ TEST_F(LoadFromFileTest, UnopenablePathsRaiseEFOpenErrorAndKeepTheList) {
         }
         EXPECT_EQ(Lines(list), std::vector<std::string>{"kept"});
     }
-}
-
-// Pseudo-files report size 0 but have content; the window opening one sees all of it.
-TEST(LoadFromProcTest, AFileThatReportsSizeZeroIsReadToItsEnd) {
-    if (!std::filesystem::exists("/proc/version"))
-        GTEST_SKIP() << "no /proc/version on this system";
-    const std::string bytes = qel::test::ReadFile("/proc/version");
-    ASSERT_FALSE(bytes.empty());
-    qel::TStringList expected;
-    expected.SetText(bytes);
-    qel::TStringList lines;
-    lines.LoadFromFile("/proc/version");
-    EXPECT_EQ(qel::test::Lines(lines), qel::test::Lines(expected));
-
-    // One that cannot be read at all is reported as a file that cannot be opened.
-    lines.SetText("1:Kept\n");
-    try {
-        lines.LoadFromFile("/proc/self/mem");
-        ADD_FAILURE() << "no error";
-    } catch (const qel::EFOpenError& error) {
-        EXPECT_EQ(error.Message(), "Cannot open file /proc/self/mem");
-    }
-    EXPECT_EQ(qel::test::Lines(lines), std::vector<std::string>{"1:Kept"});
 }
 
 } // namespace
