@@ -158,6 +158,18 @@ const std::vector<ChangingFile>& Cases() {
     return cases;
 }
 
+// Loads path into lines, which hold the one line "1:Kept": the load must fail as a file that cannot
+// be opened and keep that line.
+void ExpectFailedOpenKeepsTheList(TStringList& lines, const std::string& path) {
+    try {
+        lines.LoadFromFile(path);
+        ADD_FAILURE() << "no error";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(error.Message(), "Cannot open file " + path);
+    }
+    EXPECT_EQ(Lines(lines), std::vector<std::string>{"1:Kept"});
+}
+
 class ChangingFileTest : public testing::TestWithParam<ChangingFile> {
 protected:
     TempDir dir_;
@@ -174,13 +186,7 @@ TEST_P(ChangingFileTest, LinesAreThoseOfTheBytesRead) {
             return c.change(call, path, fd, buffer, count, realRead);
         });
         if (c.fails) {
-            try {
-                lines.LoadFromFile(path);
-                ADD_FAILURE() << "no error";
-            } catch (const EFOpenError& error) {
-                EXPECT_EQ(error.Message(), "Cannot open file " + path);
-            }
-            EXPECT_EQ(Lines(lines), std::vector<std::string>{"1:Kept"});
+            ExpectFailedOpenKeepsTheList(lines, path);
         } else {
             lines.LoadFromFile(path);
             EXPECT_EQ(Lines(lines), c.lines);
@@ -362,13 +368,7 @@ TEST_P(SizeZeroTest, IsReadToItsEndOrCannotBeOpened) {
         expected.SetText(text);
         EXPECT_EQ(Lines(lines), Lines(expected));
     } else {
-        try {
-            lines.LoadFromFile(path);
-            ADD_FAILURE() << "no error";
-        } catch (const EFOpenError& error) {
-            EXPECT_EQ(error.Message(), "Cannot open file " + path);
-        }
-        EXPECT_EQ(Lines(lines), std::vector<std::string>{"1:Kept"});
+        ExpectFailedOpenKeepsTheList(lines, path);
     }
 
     for (const OutputForm form : {OutputForm::Text, OutputForm::Json}) {

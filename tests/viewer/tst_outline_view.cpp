@@ -40,6 +40,15 @@ QString ProportionalFamily() {
     return {};
 }
 
+// Sets a proportional font on view; false when the machine has none.
+bool SetProportionalFont(QWidget& view) {
+    const QString proportional = ProportionalFamily();
+    if (proportional.isEmpty())
+        return false;
+    view.setFont(QFont(proportional));
+    return true;
+}
+
 } // namespace
 
 class OutlineViewTest : public QObject {
@@ -242,12 +251,8 @@ void OutlineViewTest::oneWidthRuleForColumnScrollAndToolTip_data() {
 void OutlineViewTest::oneWidthRuleForColumnScrollAndToolTip() {
     QFETCH(bool, proportionalSet);
     TTreeView& view = View();
-    if (proportionalSet) {
-        const QString proportional = ProportionalFamily();
-        if (proportional.isEmpty())
-            QSKIP("no proportional font on this machine");
-        view.setFont(QFont(proportional));
-    }
+    if (proportionalSet && !SetProportionalFont(view))
+        QSKIP("no proportional font on this machine");
     // Narrow and wide letters, Windows-1252 bytes and a caption wider than the view.
     const QByteArray narrow = QByteArray(60, 'i');
     const QByteArray wide = QByteArray(60, 'M');
@@ -308,12 +313,8 @@ void OutlineViewTest::toolTipShowsACaptionThatDoesNotFit() {
     QFETCH(bool, proportionalSet);
     QFETCH(bool, shown);
     TTreeView& view = View();
-    if (proportionalSet) {
-        const QString proportional = ProportionalFamily();
-        if (proportional.isEmpty())
-            QSKIP("no proportional font on this machine");
-        view.setFont(QFont(proportional));
-    }
+    if (proportionalSet && !SetProportionalFont(view))
+        QSKIP("no proportional font on this machine");
     Build("1:Root\n2:" + caption + "\n");
     const QModelIndex item = view.model()->index(0, 0, view.model()->index(0, 0));
     QToolTip::hideText();
