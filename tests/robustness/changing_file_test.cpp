@@ -311,8 +311,11 @@ TEST(ReadFailingPartWayTest, QelOutlinePrintsWhatItReadThenTheMessageAndExitsWit
             args.insert(args.begin(), "--json");
         const ChildOutcome outcome = RunProgram(QELOUTLINE_PATH, args, [&path] {
             // An instrumented program wants its sanitizer's library first; here it comes second.
+            const char* sanitizer = std::getenv("ASAN_OPTIONS");
+            const std::string options =
+                std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
             return ::setenv("LD_PRELOAD", QEL_FAILING_READ_PRELOAD, 1) == 0 &&
-                   ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1) == 0 &&
+                   ::setenv("ASAN_OPTIONS", options.c_str(), 1) == 0 &&
                    ::setenv("QEL_TEST_FAIL_READS_OF", path.c_str(), 1) == 0 &&
                    ::setenv("QEL_TEST_FAIL_READS_AFTER", "18", 1) == 0;
         });
