@@ -1,5 +1,5 @@
-// File, Open (F3) driven as a user drives it: the dialog, the outline it leads to, Cancel, a file
-// that cannot be opened, and what the dialog remembers.
+// File, Open (F3) driven as a user drives it: the dialog, the outline it leads to, Cancel, and what
+// the dialog remembers. Files that cannot be opened are tst_robustness.cpp's.
 #include "main.h"
 #include "viewer_test_support.h"
 
@@ -9,7 +9,6 @@
 
 #include <memory>
 
-using qel::test::BoxSeen;
 using qel::test::Dump;
 using qel::test::WhenModal;
 
