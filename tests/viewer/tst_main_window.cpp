@@ -16,7 +16,6 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QToolTip>
 #include <QWhatsThis>
 
 #include <functional>
