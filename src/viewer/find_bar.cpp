@@ -85,6 +85,8 @@ void TFindBar::Attach(qel::platform::TTreeView& view) {
 }
 
 void TFindBar::Start() {
+    if (view_ != nullptr)
+        view_->ShowSelectionWithoutFocus(true);
     show();
     text_->setFocus(Qt::ShortcutFocusReason);
     text_->selectAll();
@@ -92,8 +94,10 @@ void TFindBar::Start() {
 
 void TFindBar::Close() {
     hide();
-    if (view_ != nullptr)
+    if (view_ != nullptr) {
+        view_->ShowSelectionWithoutFocus(false);
         view_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TFindBar::FindNext() {

@@ -256,6 +256,12 @@ void FindAndReloadTest::escapeReturnsToTheOutline() {
     qel::test::ShowOutlineOf(*window_, kPrinter);
     QTest::keyClick(window_.get(), Qt::Key_F, Qt::ControlModifier);
     Type(window_->FindBar()->Text(), QStringLiteral("parity"));
+    // The item found shows selected while the focus is in the bar.
+    QTreeView* view = window_->tvSettings();
+    const QRect row = view->visualRect(view->currentIndex());
+    const QImage shown = view->viewport()->grab().toImage();
+    QCOMPARE(shown.pixelColor(row.right() - 1, row.center().y()),
+             view->palette().color(QPalette::Active, QPalette::Highlight));
     QTest::keyClick(window_->FindBar()->Text(), Qt::Key_Escape);
     QVERIFY(!window_->FindBar()->isVisible());
     QVERIFY(window_->tvSettings()->hasFocus());

@@ -134,17 +134,24 @@ TTreeView::TTreeView(QWidget* parent) : QTreeView(parent), items_(new TTreeNodes
     setAnimated(false);
     EnsureFixedPitch();
 
-    // The selection is not shown while the view has no focus: items are then drawn with the
-    // inactive colours, which are made the plain ones.
-    QPalette colours = palette();
-    colours.setColor(QPalette::Inactive, QPalette::Highlight,
-                     colours.color(QPalette::Inactive, QPalette::Base));
-    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     colours.color(QPalette::Inactive, QPalette::Text));
-    setPalette(colours);
+    ShowSelectionWithoutFocus(false);
 
     connect(this, &QTreeView::expanded, this, &TTreeView::Expanded);
     connect(items_, &QAbstractItemModel::modelReset, this, [this] { contentWidth_ = 0; });
+}
+
+void TTreeView::ShowSelectionWithoutFocus(bool show) {
+    // Without the focus, items are drawn with the inactive colours: the selection is hidden by
+    // making those the plain ones, and shown by making them the active ones.
+    const QPalette plain = QApplication::palette(this);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                     plain.color(show ? QPalette::Active : QPalette::Inactive,
+                                 show ? QPalette::Highlight : QPalette::Base));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     plain.color(show ? QPalette::Active : QPalette::Inactive,
+                                 show ? QPalette::HighlightedText : QPalette::Text));
+    setPalette(colours);
 }
 
 QString TTreeView::DepthNotice() {
