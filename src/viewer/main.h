@@ -1,5 +1,6 @@
-// The main window: menu bar, a thin tool bar and the outline view, with the commands Open, Copy
-// to Clipboard and Exit. The components come from the form resource main.ui and keep its names.
+// The main window: menu bar, a thin tool bar, the outline view and the find bar at its foot, with
+// the commands Open, Copy to Clipboard and Exit and the keys Ctrl+F (Find) and F5 (Reload). The
+// components come from the form resource main.ui and keep its names.
 #pragma once
 
 #include "find_bar.h"
