@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <system_error>
 
 TFrmMain* FrmMain = nullptr;
 
@@ -87,10 +88,17 @@ void TFrmMain::OpenFile(const std::string& path) {
 void TFrmMain::OpenFileFromCommandLine(const std::string& path) {
     Application().Dispatch([this, &path] {
         // Made absolute from the bytes as given, so that a name that is not valid in the
-        // system's encoding still reaches the file.
-        const std::string absolute = std::filesystem::absolute(path).native();
-        openDialog_->SetFileName(absolute);
-        LoadAndBuild(absolute);
+        // system's encoding still reaches the file. A name that cannot be made absolute (an
+        // empty one, or a relative one when the current folder is gone) is tried and reported
+        // as given, and not offered again.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        if (error) {
+            LoadAndBuild(path);
+            return;
+        }
+        openDialog_->SetFileName(absolute.native());
+        LoadAndBuild(absolute.native());
     });
 }
 
