@@ -7,8 +7,9 @@ set -euo pipefail
 packages=(
   # Build: compilers (clang and its runtime for the fuzzers), CMake, Ninja, the format check.
   cmake ninja-build g++ clang libclang-rt-14-dev clang-format
-  # Libraries, and the fonts the window asks for.
-  libgtest-dev qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
+  # Libraries, the fonts the window asks for, and Qt's SVG plugins, which draw the window's icon
+  # at every size.
+  libgtest-dev qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core libqt6svg6
   # Test and benchmark tools: memcheck, the ctest listing reader, a virtual X server for the
   # screenshot script.
   valgrind jq xvfb xdotool

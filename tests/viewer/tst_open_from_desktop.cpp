@@ -179,7 +179,7 @@ void OpenFromDesktopTest::commandLine_data() {
                                << "qelview: Only one FILE can be given." + usage;
     QTest::newRow("Qt option without its value")
         << Args{"-platform"} << misuse << QByteArray()
-        << "qelview: Missing value after 'platform'." + usage;
+        << "qelview: Missing value after '-platform'." + usage;
     // An argument's control bytes cannot act on the terminal.
     QTest::newRow("control bytes in an option")
         << Args{"--\x1b[2J\x7f"} << misuse << QByteArray()

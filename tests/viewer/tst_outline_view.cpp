@@ -277,7 +277,8 @@ void OutlineViewTest::oneWidthRuleForColumnScrollAndToolTip() {
         const QPoint at = view.visualRect(item).topLeft() + QPoint(5, 3);
         QHelpEvent request(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
         QApplication::sendEvent(view.viewport(), &request);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
+        // Without the breaks that fit it to the screen (tst_tool_tip.cpp).
+        return QToolTip::isVisible() ? QToolTip::text().remove(u'\n') : QString();
     };
     QCOMPARE(toolTipAt(view.model()->index(2, 0, root)), QString());
     QCOMPARE(toolTipAt(longItem), QString::fromLatin1(longest));

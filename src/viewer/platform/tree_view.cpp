@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "errors.h"
+#include "tool_tip.h"
 #include "tree_view_accessible.h"
 
 #include <QAccessible>
@@ -328,7 +329,7 @@ void TTreeView::ShowDepthNotice(const QModelIndex& index) {
     const QRect area = viewport()->rect();
     const QRect item = index.isValid() ? visualRect(index) : QRect();
     const QPoint at = item.intersects(area) ? item.bottomLeft() : area.center();
-    QToolTip::showText(viewport()->mapToGlobal(at), DepthNotice(), viewport(), area);
+    ShowFittingToolTip(viewport()->mapToGlobal(at), DepthNotice(), viewport(), area);
 }
 
 void TTreeView::Expanded(const QModelIndex& index) {
@@ -526,7 +527,7 @@ void TTreeView::ShowToolTip(QHelpEvent* event) {
         event->ignore();
         return;
     }
-    QToolTip::showText(event->globalPos(), lines.join(u'\n'), viewport(), item);
+    ShowFittingToolTip(event->globalPos(), lines.join(u'\n'), viewport(), item);
 }
 
 void TTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
