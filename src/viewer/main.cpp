@@ -9,6 +9,7 @@
 #include "platform/file_drop.h"
 #include "platform/form_image.h"
 #include "platform/screen_centring.h"
+#include "platform/separator_accessible.h"
 #include "settings_line.h"
 
 #include <QClipboard>
@@ -40,6 +41,7 @@ TFrmMain::TFrmMain(QWidget* parent)
         if (button->accessibleName().isEmpty())
             button->setAccessibleName(QStringLiteral("More tool bar items"));
     }
+    qel::platform::InstallToolBarSeparatorAccessibility();
     for (QAction* separator : {ui_->ToolButton3, ui_->ToolButton8}) {
         if (QWidget* line = ui_->ToolBar->widgetForAction(separator))
             line->setAccessibleName(QStringLiteral("Separator"));

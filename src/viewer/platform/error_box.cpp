@@ -1,5 +1,6 @@
 #include "error_box.h"
 
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -41,6 +42,12 @@ bool TErrorBox::event(QEvent* event) {
     const bool handled = QMessageBox::event(event);
     switch (event->type()) {
     case QEvent::Show:
+        // Qt makes the button panel a focus proxy of its default button, so that the panel too
+        // says it has the focus; only the button has it.
+        if (auto* buttons = findChild<QDialogButtonBox*>())
+            buttons->setFocusProxy(nullptr);
+        WrapLongWords();
+        break;
     case QEvent::FontChange:
     case QEvent::StyleChange:
     case QEvent::ApplicationFontChange:
