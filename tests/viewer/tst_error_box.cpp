@@ -3,6 +3,7 @@
 // and scrolling inside the box when it is too long for the screen, while the box with its OK
 // button stays on the screen and the box's text and what is copied from it stay exactly the
 // message.
+#include "main.h"
 #include "platform/application.h"
 #include "platform/error_box.h"
 #include "viewer_test_support.h"
@@ -74,6 +75,10 @@ void ErrorBoxTest::initTestCase() {
 
 Shown ErrorBoxTest::Show(const QString& message) {
     Shown shown;
+    // Over the main window, as the box of a failed open shows.
+    const std::unique_ptr<TFrmMain> window = qel::test::ShowMainWindow();
+    if (!window)
+        return shown;
     const QObject scope;
     qel::test::WhenModal<QMessageBox>(&scope, [&shown](QMessageBox* box) {
         (void)QTest::qWaitForWindowExposed(box);

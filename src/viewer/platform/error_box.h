@@ -25,14 +25,13 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // Lets the text break inside a word where a word is too long for a line, and makes the box
-    // high enough for the lines this gives. Qt lays the text out again (and back to breaking
-    // between words only) when the box shows, when its layout, font or style changes.
+    // Lets the text break inside a word where a word is too long for a line, and sizes the
+    // text's area for the lines this gives, scrolling beyond half the screen's height. Qt lays
+    // the text out again (and back to breaking between words only) when the box shows, when its
+    // layout, font or style changes.
     void WrapLongWords();
-    // Where the text needs more than TextRoom(), puts its label in a scrolling area that high.
-    void ScrollLongText(QLabel& label, int textHeight);
-    // The most height the text may take: half the screen's available height.
-    [[nodiscard]] int TextRoom() const;
+    // Places the box again over its parent and within the screen, once it has grown.
+    void KeepOnScreen();
 };
 
 } // namespace qel::platform
