@@ -377,7 +377,9 @@ void OutlineViewTest::itemAtTheBoundSaysWhyOnHover() {
     QAccessibleInterface* item = tree->child(view.ShownRowOf(limit));
     QVERIFY(item != nullptr);
     QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Item %1").arg(kDeepest + 1));
-    QCOMPARE(item->text(QAccessible::Description), TTreeView::DepthNotice());
+    // After its place in the outline (tst_accessibility.cpp).
+    QCOMPARE(item->text(QAccessible::Description),
+             QStringLiteral("level %1, 1 of 1. ").arg(kDeepest + 1) + TTreeView::DepthNotice());
     QVERIFY(item->state().expandable && !item->state().expanded);
 }
 
