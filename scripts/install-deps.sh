@@ -11,8 +11,9 @@ packages=(
   # at every size.
   libgtest-dev qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core libqt6svg6
   # Test and benchmark tools: memcheck, the ctest listing reader, a virtual X server for the
-  # screenshot script.
-  valgrind jq xvfb xdotool
+  # screenshot script and the accessibility test, with the accessibility bus, a D-Bus session
+  # and the screen readers' Python binding.
+  valgrind jq xvfb xdotool at-spi2-core dbus-daemon python3-pyatspi
   # Packaging: the icon renderer, the launcher and metainfo validators, dpkg-shlibdeps and
   # dpkg-buildflags (dpkg-dev, which needs `file`), the man-page renderer, Debian's package
   # checker, and the MIME database tools that the packaging tests query (xdg-mime asks
