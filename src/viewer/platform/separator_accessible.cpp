@@ -31,11 +31,8 @@ QAccessibleInterface* SeparatorFactory(const QString& key, QObject* object) {
 } // namespace
 
 void InstallToolBarSeparatorAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(&SeparatorFactory);
-        return true;
-    }();
-    (void)installed;
+    // QAccessible keeps a factory once, however often it is installed.
+    QAccessible::installFactory(&SeparatorFactory);
 }
 
 } // namespace qel::platform

@@ -6,8 +6,7 @@
 
 namespace qel::platform {
 
-// Makes QAccessible give every tool-bar separator this interface. Installs it once; later calls
-// do nothing.
+// Makes QAccessible give every tool-bar separator this interface; later calls change nothing.
 void InstallToolBarSeparatorAccessibility();
 
 } // namespace qel::platform
