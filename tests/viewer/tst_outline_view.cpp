@@ -322,8 +322,9 @@ void OutlineViewTest::toolTipShowsACaptionThatDoesNotFit() {
     QHelpEvent request(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
     QApplication::sendEvent(view.viewport(), &request);
     QCOMPARE(QToolTip::isVisible(), shown);
+    // Broken into lines that fit the screen (tst_tool_tip.cpp), the caption's characters all there.
     if (shown)
-        QCOMPARE(QToolTip::text(), QString::fromLatin1(caption));
+        QCOMPARE(QToolTip::text().remove(u'\n'), QString::fromLatin1(caption));
 }
 
 void OutlineViewTest::everyWayOfExpandingKeepsTheDepthBound_data() {
@@ -449,7 +450,9 @@ void OutlineViewTest::itemAtTheBoundSaysWhyOnHover() {
     QAccessibleInterface* item = tree->child(view.ShownRowOf(limit));
     QVERIFY(item != nullptr);
     QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Item %1").arg(kDeepest + 1));
-    QCOMPARE(item->text(QAccessible::Description), qel::test::kDepthNotice);
+    // After its place in the outline (tst_accessibility.cpp).
+    QCOMPARE(item->text(QAccessible::Description),
+             QStringLiteral("level %1, 1 of 1. ").arg(kDeepest + 1) + qel::test::kDepthNotice);
     QVERIFY(item->state().expandable && !item->state().expanded);
 }
 
