@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -21,26 +22,47 @@ constexpr std::array<bool, 256> kPlain = [] {
     return plain;
 }();
 
+// Whether every byte is plain, eight at a time: none has its high bit set, none is below 0x20,
+// none is the quote or the backslash.
+bool IsPlain(std::string_view bytes) noexcept {
+    const std::size_t size = bytes.size();
+    if (size < 8) {
+        bool plain = true;
+        for (const char c : bytes)
+            plain &= kPlain[static_cast<unsigned char>(c)];
+        return plain;
+    }
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    // Has the high bit of a byte set when that byte of x is below n (n <= 0x80), or has it set.
+    const auto below = [](std::uint64_t x, std::uint64_t n) { return (x - kOnes * n) & ~x; };
+    const auto bad = [&](std::size_t at) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        return word | below(word, 0x20) | below(word ^ (kOnes * '"'), 1) |
+               below(word ^ (kOnes * '\\'), 1);
+    };
+    // The last word may overlap the one before it.
+    std::uint64_t found = bad(size - 8);
+    for (std::size_t i = 0; i + 8 < size; i += 8)
+        found |= bad(i);
+    return (found & kHigh) == 0;
+}
+
 // Writes before, bytes and after in one piece when every byte of bytes is plain, the common case;
-// false, with nothing written, when one is not (or the piece is larger than the buffer). The bytes
-// are copied and checked in one pass.
+// false, with nothing written, when one is not (or the piece is larger than the buffer).
 bool WritePlainPiece(BufferedOutput& out, std::string_view before, std::string_view bytes,
                      std::string_view after) {
+    if (!IsPlain(bytes))
+        return false;
     const std::size_t size = before.size() + bytes.size() + after.size();
     char* const room = out.Room(size);
     if (room == nullptr)
         return false;
     std::memcpy(room, before.data(), before.size());
-    char* const body = room + before.size();
-    bool plain = true;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        body[i] = c;
-        plain &= kPlain[static_cast<unsigned char>(c)];
-    }
-    if (!plain)
-        return false;
-    std::memcpy(body + bytes.size(), after.data(), after.size());
+    if (!bytes.empty())
+        std::memcpy(room + before.size(), bytes.data(), bytes.size());
+    std::memcpy(room + before.size() + bytes.size(), after.data(), after.size());
     out.Commit(size);
     return true;
 }
@@ -118,21 +140,28 @@ void JsonForm::Item(std::size_t depth, std::string_view caption) {
     openItems_ = depth + 1;
     anyItem_ = true;
     static constexpr std::string_view kOpen = "{\"caption\":\"";
-    static constexpr std::size_t kMaxCloses = 16;
-    if (closes <= kMaxCloses) {
-        // The ends, the comma and the opening in one piece with the caption, the common case.
-        std::array<char, 2 * kMaxCloses + 1 + kOpen.size()> before{};
-        std::size_t size = 0;
-        for (std::size_t i = 0; i < closes; ++i) {
-            before[size++] = ']';
-            before[size++] = '}';
-        }
-        if (closes != 0)
-            before[size++] = ',';
-        kOpen.copy(before.data() + size, kOpen.size());
-        size += kOpen.size();
-        if (WritePlainPiece(out_, {before.data(), size}, caption, "\",\"children\":["))
+    static constexpr std::string_view kAfter = "\",\"children\":[";
+    static constexpr std::string_view kCloses = "]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}";
+    if (closes <= kCloses.size() / 2 && IsPlain(caption)) {
+        // The ends, the comma, the opening, the caption and the rest in one piece, the common
+        // case. The ends are copied as one fixed-size run, the unused part overwritten.
+        if (char* const room =
+                out_.Room(kCloses.size() + 1 + kOpen.size() + caption.size() + kAfter.size())) {
+            char* p = room;
+            std::memcpy(p, kCloses.data(), kCloses.size());
+            p += 2 * closes;
+            *p = ',';
+            p += closes != 0 ? 1 : 0;
+            std::memcpy(p, kOpen.data(), kOpen.size());
+            p += kOpen.size();
+            if (!caption.empty())
+                std::memcpy(p, caption.data(), caption.size());
+            p += caption.size();
+            std::memcpy(p, kAfter.data(), kAfter.size());
+            p += kAfter.size();
+            out_.Commit(static_cast<std::size_t>(p - room));
             return;
+        }
     }
     for (std::size_t i = 0; i < closes; ++i)
         out_.Append("]}");

@@ -20,12 +20,8 @@ public:
     void Item(std::size_t depth, std::string_view caption) {
         const std::size_t blanks = 2 * depth;
         const std::size_t size = blanks + caption.size() + 1;
-        // Blanks, caption and LF straight into the buffer. The blanks go eight at a time
-        // (fixed-size copies, no call), which may write up to seven bytes past them: room for
-        // those is claimed too, and overwritten or left unused.
-        if (char* const room = out_.Room(size + 7)) {
-            for (std::size_t i = 0; i < blanks; i += 8)
-                std::memcpy(room + i, "        ", 8);
+        if (char* const room = out_.Room(size + kBlankRun)) {
+            WriteIndent(room, blanks);
             if (!caption.empty())
                 std::memcpy(room + blanks, caption.data(), caption.size());
             room[size - 1] = '\n';
@@ -38,6 +34,16 @@ public:
     }
     static void Remaining(std::string_view /*line*/) noexcept {}
     static void Finish() noexcept {}
+
+    // Writes blanks blanks at room, and up to kBlankRun - 1 more past them, which the caller has
+    // room for and overwrites or leaves unused: runs of a fixed size are copied without a call,
+    // and the usual indent (up to 16 levels) is one run.
+    static constexpr std::size_t kBlankRun = 32;
+    static void WriteIndent(char* room, std::size_t blanks) noexcept {
+        static constexpr char kBlanks[kBlankRun + 1] = "                                ";
+        for (std::size_t i = 0; i < blanks; i += kBlankRun)
+            std::memcpy(room + i, kBlanks, kBlankRun);
+    }
 
 private:
     BufferedOutput& out_;

@@ -31,7 +31,8 @@ public:
     void Finish();
 
 private:
-    void Line(std::string_view line);
+    // colon: the index of the line's first colon, or std::string_view::npos.
+    void Line(std::string_view line, std::size_t colon);
     [[nodiscard]] bool Done() const noexcept {
         return textEnded_ || (!Handler::kWantsRemaining && nesting_.Ended());
     }
@@ -55,7 +56,7 @@ template <typename Handler> bool OutlineStream<Handler>::Feed(std::string_view b
             pos = 1;
     }
     while (pos < size) {
-        const std::size_t stop = detail::NextBreak(base, pos, size);
+        const auto [stop, colon] = detail::NextBreakAndColon(base, pos, size);
         if (stop == size) {
             // The line goes on in the next block.
             TranslateAllocationFailure([&] { partial_.append(base + pos, size - pos); });
@@ -64,11 +65,13 @@ template <typename Handler> bool OutlineStream<Handler>::Feed(std::string_view b
         const char brk = base[stop];
         if (partial_.empty()) {
             // A NUL where a line would start begins none.
-            if (brk != '\0' || stop != pos)
-                Line(block.substr(pos, stop - pos));
+            if (brk != '\0' || stop != pos) {
+                Line(block.substr(pos, stop - pos),
+                     colon == detail::kNoColonFound ? detail::kNoColon : colon - pos);
+            }
         } else {
             TranslateAllocationFailure([&] { partial_.append(base + pos, stop - pos); });
-            Line(partial_);
+            Line(partial_, partial_.find(':'));
             partial_.clear();
         }
         if (brk == '\0') {
@@ -90,14 +93,15 @@ template <typename Handler> bool OutlineStream<Handler>::Feed(std::string_view b
 
 template <typename Handler> void OutlineStream<Handler>::Finish() {
     if (!partial_.empty() && !Done())
-        Line(partial_);
+        Line(partial_, partial_.find(':'));
     partial_.clear();
     partial_.shrink_to_fit();
 }
 
-template <typename Handler> void OutlineStream<Handler>::Line(std::string_view line) {
+template <typename Handler>
+void OutlineStream<Handler>::Line(std::string_view line, std::size_t colon) {
     if (!nesting_.Ended()) {
-        if (const std::optional<KeyLine> key = ReadKeyLine(line)) {
+        if (const std::optional<KeyLine> key = KeyLineAt(line, colon)) {
             const std::size_t depth = nesting_.Place(key->level);
             if (depth != NestingEngine::kEnds) {
                 handler_.Item(depth, key->caption);
