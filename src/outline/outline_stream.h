@@ -9,7 +9,9 @@
 #include "settings_line.h"
 #include "string_list.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,11 @@ public:
 private:
     // colon: the index of the line's first colon, or std::string_view::npos.
     void Line(std::string_view line, std::size_t colon);
+#if defined(__SSE2__)
+    // The lines of block from pos, 64 bytes at a time, up to the last 64 bytes: where the line
+    // being read starts, or where the text ended.
+    std::size_t FeedWindows(std::string_view block, std::size_t pos);
+#endif
     [[nodiscard]] bool Done() const noexcept {
         return textEnded_ || (!Handler::kWantsRemaining && nesting_.Ended());
     }
@@ -55,6 +62,13 @@ template <typename Handler> bool OutlineStream<Handler>::Feed(std::string_view b
         if (base[0] == '\n')
             pos = 1;
     }
+#if defined(__SSE2__)
+    if (partial_.empty()) {
+        pos = FeedWindows(block, pos);
+        if (Done())
+            return false;
+    }
+#endif
     while (pos < size) {
         const auto [stop, colon] = detail::NextBreakAndColon(base, pos, size);
         if (stop == size) {
@@ -90,6 +104,47 @@ template <typename Handler> bool OutlineStream<Handler>::Feed(std::string_view b
     }
     return true;
 }
+
+#if defined(__SSE2__)
+template <typename Handler>
+std::size_t OutlineStream<Handler>::FeedWindows(std::string_view block, std::size_t pos) {
+    const char* const base = block.data();
+    std::size_t start = pos; // of the line being read
+    bool crBefore = false;   // a CR before pos has had its LF taken already
+    // Each line that ends within a window and before the block's last byte, so that the byte
+    // after its break can be looked at.
+    for (std::size_t at = pos; at + 64 < block.size(); at += 64) {
+        const detail::Window64 window = detail::ScanWindow64(base + at, crBefore);
+        crBefore = window.crLast;
+        for (std::uint64_t ends = window.ends; ends != 0; ends &= ends - 1) {
+            const std::size_t stop = at + static_cast<std::size_t>(std::countr_zero(ends));
+            const char brk = base[stop];
+            const std::string_view line = block.substr(start, stop - start);
+            if (brk == '\0') {
+                // A NUL where a line would start begins none.
+                if (stop != start)
+                    Line(line, line.find(':'));
+                textEnded_ = true;
+                return stop;
+            }
+            // The window's colons give the first colon of a line that starts in it.
+            std::size_t colon = detail::kNoColon;
+            if (start >= at) {
+                const std::uint64_t colons = window.colons >> (start - at);
+                if (colons != 0 && static_cast<std::size_t>(std::countr_zero(colons)) < line.size())
+                    colon = static_cast<std::size_t>(std::countr_zero(colons));
+            } else {
+                colon = line.find(':');
+            }
+            Line(line, colon);
+            start = stop + (brk == '\r' && base[stop + 1] == '\n' ? 2 : 1);
+            if (Done())
+                return start;
+        }
+    }
+    return start;
+}
+#endif
 
 template <typename Handler> void OutlineStream<Handler>::Finish() {
     if (!partial_.empty() && !Done())
