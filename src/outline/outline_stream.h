@@ -34,7 +34,9 @@ public:
 
 private:
     // colon: the index of the line's first colon, or std::string_view::npos.
-    void Line(std::string_view line, std::size_t colon);
+    void Line(std::string_view line, std::size_t colon) { PlaceLine(line, colon); }
+    // The same, compiled into the caller: for the windows' loop, which reads nearly every line.
+    [[gnu::always_inline]] void PlaceLine(std::string_view line, std::size_t colon);
 #if defined(__SSE2__)
     // The lines of block from pos, 64 bytes at a time, up to the last 64 bytes: where the line
     // being read starts, or where the text ended.
@@ -62,15 +64,25 @@ template <typename Handler> bool OutlineStream<Handler>::Feed(std::string_view b
         if (base[0] == '\n')
             pos = 1;
     }
-#if defined(__SSE2__)
-    if (partial_.empty()) {
-        pos = FeedWindows(block, pos);
-        if (Done())
-            return false;
-    }
-#endif
+    [[maybe_unused]] bool windowsRead = false;
     while (pos < size) {
-        const auto [stop, colon] = detail::NextBreakAndColon(base, pos, size);
+#if defined(__SSE2__)
+        // Once a line that began in an earlier block is complete, the lines that follow are read
+        // a window at a time.
+        if (!windowsRead && partial_.empty()) {
+            windowsRead = true;
+            pos = FeedWindows(block, pos);
+            if (Done())
+                return false;
+            if (pos == size)
+                break;
+        }
+#endif
+        // Plain names rather than a structured binding, which some compilers' lambdas cannot
+        // capture.
+        const detail::BreakAndColon found = detail::NextBreakAndColon(base, pos, size);
+        const std::size_t stop = found.stop;
+        const std::size_t colon = found.colon;
         if (stop == size) {
             // The line goes on in the next block.
             TranslateAllocationFailure([&] { partial_.append(base + pos, size - pos); });
@@ -136,7 +148,7 @@ std::size_t OutlineStream<Handler>::FeedWindows(std::string_view block, std::siz
             } else {
                 colon = line.find(':');
             }
-            Line(line, colon);
+            PlaceLine(line, colon);
             start = stop + (brk == '\r' && base[stop + 1] == '\n' ? 2 : 1);
             if (Done())
                 return start;
@@ -154,7 +166,7 @@ template <typename Handler> void OutlineStream<Handler>::Finish() {
 }
 
 template <typename Handler>
-void OutlineStream<Handler>::Line(std::string_view line, std::size_t colon) {
+inline void OutlineStream<Handler>::PlaceLine(std::string_view line, std::size_t colon) {
     if (!nesting_.Ended()) {
         if (const std::optional<KeyLine> key = KeyLineAt(line, colon)) {
             const std::size_t depth = nesting_.Place(key->level);
