@@ -10,12 +10,16 @@
 // includes the few MB of this program, from which the runs start). Then the ratios against their
 // baselines of the same run: text against `wc -l`, --json and --utf8 against text.
 //
-//   qeloutline_bench QELOUTLINE [GIB]    (GIB: size of the large file, default 2)
+// Last, one line of 4 GiB through a pipe: qeloutline's peak memory against the line's size.
+//
+//   qeloutline_bench QELOUTLINE [GIB [LINE_GIB]]   (sizes of the large file, default 2, and of
+//                                                   the long line, default 4)
 #include "program_figures.h"
 #include "temp_dir.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -199,15 +204,56 @@ void Measure(const char* title, const std::string& qeloutline, const fs::path& f
     ratio("--utf8 / text", medians[2], text, "<= 1.5");
 }
 
+// One line of size bytes with no break, through a pipe into qeloutline's standard input: its
+// peak memory against the line's size. The line is written by a thread of this program, from a
+// small buffer, while qeloutline runs.
+void MeasureLongLine(const std::string& qeloutline, std::uint64_t size) {
+    int ends[2];
+    // Both ends close on exec: qeloutline gets the reading end as its standard input only, so
+    // that it sees the end of the input when the writer closes its end.
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    const int savedStdin = ::dup(STDIN_FILENO);
+    ::dup2(ends[0], STDIN_FILENO);
+    ::close(ends[0]);
+    std::thread writer([fd = ends[1], size] {
+        const std::string chunk(std::size_t{1} << 20, 'x');
+        for (std::uint64_t left = size; left != 0;) {
+            const std::size_t piece =
+                static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
+            WriteAll(fd, std::string_view(chunk).substr(0, piece));
+            left -= piece;
+        }
+        ::close(fd);
+    });
+    Run run;
+    try {
+        run = qel::test::RunMeasured({qeloutline});
+    } catch (...) {
+        writer.detach();
+        throw;
+    }
+    writer.join();
+    ::dup2(savedStdin, STDIN_FILENO);
+    ::close(savedStdin);
+    const double megabytes = static_cast<double>(size) / 1e6;
+    std::printf("one line of %.1f MB through a pipe, text output to /dev/null\n", megabytes);
+    std::printf("  qeloutline         wall %9.1f ms   cpu %9.1f ms   peak %9.1f MB = %.3f x the "
+                "line (goal <= 1.1)\n",
+                run.seconds * 1e3, run.cpuSeconds * 1e3, static_cast<double>(run.peakBytes) / 1e6,
+                static_cast<double>(run.peakBytes) / static_cast<double>(size));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: qeloutline_bench QELOUTLINE [GIB]\n");
+        std::fprintf(stderr, "usage: qeloutline_bench QELOUTLINE [GIB [LINE_GIB]]\n");
         return 2;
     }
     const std::string qeloutline = fs::absolute(argv[1]).string();
     const double gib = argc > 2 ? std::atof(argv[2]) : 2.0;
+    const double lineGib = argc > 3 ? std::atof(argv[3]) : 4.0;
     try {
         const qel::test::TempDir folder;
         const fs::path million = WriteMillionLines(folder.Path());
@@ -219,6 +265,8 @@ int main(int argc, char** argv) {
         const auto size = static_cast<std::uint64_t>(gib * 1024 * 1024 * 1024);
         const fs::path large = WriteLarge(folder.Path(), size);
         Measure("large file", qeloutline, large, 3);
+        fs::remove(large);
+        MeasureLongLine(qeloutline, static_cast<std::uint64_t>(lineGib * 1024 * 1024 * 1024));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "qeloutline_bench: %s\n", error.what());
         return 1;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "errors.h"
+#include "line_buffer.h"
 #include "nesting_engine.h"
 #include "settings_line.h"
 #include "string_list.h"
@@ -48,7 +49,7 @@ private:
 
     Handler& handler_;
     NestingEngine nesting_;
-    std::string partial_;    // the bytes of a line whose break has not come yet
+    LineBuffer partial_;     // the bytes of a line whose break has not come yet
     bool skipLf_ = false;    // the last block ended in CR: an LF that follows belongs to it
     bool textEnded_ = false; // a NUL byte was read
 };
@@ -69,7 +70,7 @@ template <typename Handler> bool OutlineStream<Handler>::Feed(std::string_view b
 #if defined(__SSE2__)
         // Once a line that began in an earlier block is complete, the lines that follow are read
         // a window at a time.
-        if (!windowsRead && partial_.empty()) {
+        if (!windowsRead && partial_.Empty()) {
             windowsRead = true;
             pos = FeedWindows(block, pos);
             if (Done())
@@ -85,20 +86,20 @@ template <typename Handler> bool OutlineStream<Handler>::Feed(std::string_view b
         const std::size_t colon = found.colon;
         if (stop == size) {
             // The line goes on in the next block.
-            TranslateAllocationFailure([&] { partial_.append(base + pos, size - pos); });
+            partial_.Append(block.substr(pos));
             return true;
         }
         const char brk = base[stop];
-        if (partial_.empty()) {
+        if (partial_.Empty()) {
             // A NUL where a line would start begins none.
             if (brk != '\0' || stop != pos) {
                 Line(block.substr(pos, stop - pos),
                      colon == detail::kNoColonFound ? detail::kNoColon : colon - pos);
             }
         } else {
-            TranslateAllocationFailure([&] { partial_.append(base + pos, stop - pos); });
-            Line(partial_, partial_.find(':'));
-            partial_.clear();
+            partial_.Append(block.substr(pos, stop - pos));
+            Line(partial_.View(), partial_.View().find(':'));
+            partial_.Clear();
         }
         if (brk == '\0') {
             textEnded_ = true;
@@ -159,10 +160,9 @@ std::size_t OutlineStream<Handler>::FeedWindows(std::string_view block, std::siz
 #endif
 
 template <typename Handler> void OutlineStream<Handler>::Finish() {
-    if (!partial_.empty() && !Done())
-        Line(partial_, partial_.find(':'));
-    partial_.clear();
-    partial_.shrink_to_fit();
+    if (!partial_.Empty() && !Done())
+        Line(partial_.View(), partial_.View().find(':'));
+    partial_.Release();
 }
 
 template <typename Handler>
