@@ -13,47 +13,11 @@ namespace qel {
 
 namespace {
 
-// Bytes that stand for themselves in a JSON string: printable ASCII but the quote and the
-// backslash.
-constexpr std::array<bool, 256> kPlain = [] {
-    std::array<bool, 256> plain{};
-    for (std::size_t b = 0x20; b < 0x80; ++b)
-        plain[b] = b != '"' && b != '\\';
-    return plain;
-}();
-
-// Whether every byte is plain, eight at a time: none has its high bit set, none is below 0x20,
-// none is the quote or the backslash.
-bool IsPlain(std::string_view bytes) noexcept {
-    const std::size_t size = bytes.size();
-    if (size < 8) {
-        bool plain = true;
-        for (const char c : bytes)
-            plain &= kPlain[static_cast<unsigned char>(c)];
-        return plain;
-    }
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHigh = 0x8080808080808080u;
-    // Has the high bit of a byte set when that byte of x is below n (n <= 0x80), or has it set.
-    const auto below = [](std::uint64_t x, std::uint64_t n) { return (x - kOnes * n) & ~x; };
-    const auto bad = [&](std::size_t at) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + at, 8);
-        return word | below(word, 0x20) | below(word ^ (kOnes * '"'), 1) |
-               below(word ^ (kOnes * '\\'), 1);
-    };
-    // The last word may overlap the one before it.
-    std::uint64_t found = bad(size - 8);
-    for (std::size_t i = 0; i + 8 < size; i += 8)
-        found |= bad(i);
-    return (found & kHigh) == 0;
-}
-
 // Writes before, bytes and after in one piece when every byte of bytes is plain, the common case;
 // false, with nothing written, when one is not (or the piece is larger than the buffer).
 bool WritePlainPiece(BufferedOutput& out, std::string_view before, std::string_view bytes,
                      std::string_view after) {
-    if (!IsPlain(bytes))
+    if (!JsonForm::IsPlain(bytes))
         return false;
     const std::size_t size = before.size() + bytes.size() + after.size();
     char* const room = out.Room(size);
@@ -76,7 +40,7 @@ void WriteJsonString(std::string_view bytes, BufferedOutput& out) {
     while (i < bytes.size()) {
         // A run of plain bytes goes out in one piece.
         std::size_t end = i;
-        while (end < bytes.size() && kPlain[static_cast<unsigned char>(bytes[end])])
+        while (end < bytes.size() && JsonForm::kPlain[static_cast<unsigned char>(bytes[end])])
             ++end;
         if (end != i) {
             out.Append(bytes.substr(i, end - i));
@@ -127,42 +91,7 @@ constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 
 } // namespace
 
-void JsonForm::Begin() {
-    if (!begun_)
-        out_.Append("{\"outline\":");
-    begun_ = true;
-}
-
-void JsonForm::Item(std::size_t depth, std::string_view caption) {
-    Begin();
-    // The items deeper than or as deep as this one are complete; a sibling follows a comma.
-    const std::size_t closes = openItems_ > depth ? openItems_ - depth : 0;
-    openItems_ = depth + 1;
-    anyItem_ = true;
-    static constexpr std::string_view kOpen = "{\"caption\":\"";
-    static constexpr std::string_view kAfter = "\",\"children\":[";
-    static constexpr std::string_view kCloses = "]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}";
-    if (closes <= kCloses.size() / 2 && IsPlain(caption)) {
-        // The ends, the comma, the opening, the caption and the rest in one piece, the common
-        // case. The ends are copied as one fixed-size run, the unused part overwritten.
-        if (char* const room =
-                out_.Room(kCloses.size() + 1 + kOpen.size() + caption.size() + kAfter.size())) {
-            char* p = room;
-            std::memcpy(p, kCloses.data(), kCloses.size());
-            p += 2 * closes;
-            *p = ',';
-            p += closes != 0 ? 1 : 0;
-            std::memcpy(p, kOpen.data(), kOpen.size());
-            p += kOpen.size();
-            if (!caption.empty())
-                std::memcpy(p, caption.data(), caption.size());
-            p += caption.size();
-            std::memcpy(p, kAfter.data(), kAfter.size());
-            p += kAfter.size();
-            out_.Commit(static_cast<std::size_t>(p - room));
-            return;
-        }
-    }
+void JsonForm::ItemInPieces(std::size_t closes, std::string_view caption) {
     for (std::size_t i = 0; i < closes; ++i)
         out_.Append("]}");
     if (closes != 0)
@@ -172,7 +101,7 @@ void JsonForm::Item(std::size_t depth, std::string_view caption) {
     out_.Append(",\"children\":[");
 }
 
-void JsonForm::Remaining(std::string_view line) {
+void JsonForm::RemainingInNewChunk(std::string_view line) {
     TranslateAllocationFailure([&] {
         if (chunks_.empty() ||
             chunks_.back().size() + line.size() + 1 > chunks_.back().capacity()) {
@@ -198,7 +127,8 @@ void JsonForm::RemainingLine(std::string_view line) {
 
 void JsonForm::Finish() {
     // Closes the outline (null when it has no item) and writes the remaining lines.
-    Begin();
+    if (!begun_)
+        Begin();
     if (!anyItem_)
         out_.Append("null");
     for (; openItems_ != 0; --openItems_)
