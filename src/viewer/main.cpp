@@ -5,6 +5,7 @@
 #include "main.h"
 
 #include "outline_builder.h"
+#include "outline_find.h"
 #include "platform/application.h"
 #include "platform/file_drop.h"
 #include "platform/form_image.h"
@@ -14,9 +15,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <filesystem>
+#include <vector>
 
 TFrmMain* FrmMain = nullptr;
 
@@ -27,6 +30,11 @@ TFrmMain::TFrmMain(QWidget* parent)
       openDialog_(new qel::platform::TOpenDialog(this)),
       hlpMain_(new qel::platform::THelpHandler(this)) {
     ui_->setupUi(this);
+    document_ = std::make_unique<qel::viewer::TOpenDocument>(
+        ui_->tvSettings->Items(), [this](qel::TStringList& lines) { BuildOutline(lines); });
+    // Keys without a menu item work through actions of the window itself.
+    addActions({ui_->Find1, ui_->Reload1});
+    ui_->FindBar->Attach(*ui_->tvSettings);
     openDialog_->setObjectName(QStringLiteral("OpenDialog"));
     // The filter kept with the form; the Open command replaces it before every use.
     openDialog_->SetFilter(
@@ -58,6 +66,10 @@ qel::platform::TTreeView* TFrmMain::tvSettings() const noexcept {
     return ui_->tvSettings;
 }
 
+qel::viewer::TFindBar* TFrmMain::FindBar() const noexcept {
+    return ui_->FindBar;
+}
+
 void TFrmMain::BuildOutline(qel::TStringList& lines) {
     {
         const qel::platform::TTreeNodesModel::Change change(ui_->tvSettings->Items());
@@ -71,17 +83,11 @@ std::string TFrmMain::TextAfterColon(std::string_view line) const {
     return std::string(qel::TextAfterColon(line));
 }
 
-void TFrmMain::LoadAndBuild(const std::string& path) {
-    qel::TStringList lines;
-    lines.LoadFromFile(path);
-    BuildOutline(lines);
-}
-
 // Each command runs through the application, which reports an error that escapes it; the
 // commands themselves catch nothing, and what they create is freed when they end.
 
 void TFrmMain::OpenFile(const std::string& path) {
-    Application().Dispatch([this, &path] { LoadAndBuild(path); });
+    Application().Dispatch([this, &path] { document_->Load(path); });
 }
 
 void TFrmMain::OpenFileFromCommandLine(const std::string& path) {
@@ -90,7 +96,7 @@ void TFrmMain::OpenFileFromCommandLine(const std::string& path) {
         // system's encoding still reaches the file.
         const std::string absolute = std::filesystem::absolute(path).native();
         openDialog_->SetFileName(absolute);
-        LoadAndBuild(absolute);
+        document_->Load(absolute);
     });
 }
 
@@ -100,7 +106,7 @@ void TFrmMain::Open1Click() {
         openDialog_->setWindowTitle(QStringLiteral("Open Settings File"));
         if (!openDialog_->Execute())
             return;
-        LoadAndBuild(openDialog_->FileName());
+        document_->Load(openDialog_->FileName());
     });
 }
 
@@ -112,5 +118,34 @@ void TFrmMain::CopytoClipboard1Click() {
     Application().Dispatch([this] {
         const QImage image = qel::platform::GetFormImage(*this);
         QGuiApplication::clipboard()->setImage(image);
+    });
+}
+
+void TFrmMain::Find1Click() {
+    Application().Dispatch([this] { ui_->FindBar->Start(); });
+}
+
+void TFrmMain::Reload1Click() {
+    Application().Dispatch([this] {
+        if (!document_->IsOpen())
+            return;
+        qel::platform::TTreeView* view = ui_->tvSettings;
+        const QModelIndex current = view->currentIndex();
+        const std::vector<std::size_t> place =
+            current.isValid() && view->selectionModel()->isSelected(current)
+                ? qel::RowPath(document_->Outline(),
+                               qel::platform::TTreeNodesModel::NodeOf(current))
+                : std::vector<std::size_t>{};
+        const int top = view->verticalScrollBar()->value();
+        const int left = view->horizontalScrollBar()->value();
+
+        document_->Reload();
+
+        const qel::TTreeNode node = qel::NodeAtRowPath(document_->Outline(), place);
+        if (node == qel::kNoNode)
+            return;
+        view->setCurrentIndex(view->Items().IndexOf(node));
+        view->verticalScrollBar()->setValue(top);
+        view->horizontalScrollBar()->setValue(left);
     });
 }

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -108,6 +109,9 @@ private slots:
     void droppedFileOpens_data();
     void droppedFileOpens();
     void droppedFolderIsReported();
+
+    void reloadRereadsTheFileOpenedEachWay_data();
+    void reloadRereadsTheFileOpenedEachWay();
 
 private:
     [[nodiscard]] QByteArray Path(const QByteArray& name) const {
@@ -390,6 +394,53 @@ void OpenFromDesktopTest::droppedFolderIsReported() {
     QCOMPARE(box->text, QStringLiteral("Cannot open file ") + dir_.filePath("folder.QEL") + u'.');
     QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(Dump(*window_->tvSettings()), kOutline);
+}
+
+void OpenFromDesktopTest::reloadRereadsTheFileOpenedEachWay_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("File, Open") << "dialog" << QByteArray("reload.QEL");
+    QTest::newRow("command line") << "argument" << QByteArray("reload.QEL");
+    QTest::newRow("command line, name that is not UTF-8") << "argument" << QByteArray("r\xe9.QEL");
+    QTest::newRow("drop") << "drop" << QByteArray("reload.QEL");
+    QTest::newRow("drop, name that is not UTF-8") << "drop" << QByteArray("r\xe9.QEL");
+}
+
+void OpenFromDesktopTest::reloadRereadsTheFileOpenedEachWay() {
+    QFETCH(QString, way);
+    QFETCH(QByteArray, name);
+    const QByteArray path = Path(name);
+    const auto write = [&path](const QByteArray& text) {
+        FILE* file = std::fopen(path.constData(), "wb");
+        QVERIFY(file != nullptr);
+        std::fputs(text.constData(), file);
+        std::fclose(file);
+    };
+    // QTemporaryDir goes by names as characters and could not remove one that is not UTF-8.
+    const auto removeFile = qScopeGuard([&path] { std::remove(path.constData()); });
+    write("1:First\n");
+    if (way == u"dialog") {
+        QVERIFY(qel::test::PressF3AndDrive(window_.get(), [&](QFileDialog* dialog) {
+            qel::test::TypeFileName(dialog, QFile::decodeName(path));
+            qel::test::ClickOpen(dialog);
+        }));
+    } else if (way == u"argument") {
+        window_->OpenFileFromCommandLine(path.toStdString());
+    } else {
+        const auto data = UrlData({FileUrl(path)});
+        QVERIFY(DragEnters(*data));
+        Drop(*data);
+    }
+    QTRY_COMPARE(Dump(*window_->tvSettings()), QStringLiteral("First\n"));
+    QCOMPARE(QByteArray::fromStdString(window_->Document().FileName()), path);
+
+    write("1:Second\n2:Child\n");
+    const auto box = std::make_shared<BoxSeen>();
+    qel::test::RecordNextBox(window_.get(), box);
+    QTest::keyClick(window_.get(), Qt::Key_F5);
+    QCOMPARE(Dump(*window_->tvSettings()), QStringLiteral("Second+\n  Child\n"));
+    QVERIFY2(!box->shown, qPrintable(box->text));
+    QCOMPARE(QByteArray::fromStdString(window_->Document().FileName()), path);
 }
 
 QEL_VIEWER_TEST_MAIN(OpenFromDesktopTest)
