@@ -31,56 +31,71 @@ bool WritePlainPiece(BufferedOutput& out, std::string_view before, std::string_v
     return true;
 }
 
-// One byte string as a JSON string, quotes included.
-void WriteJsonString(std::string_view bytes, BufferedOutput& out) {
-    static constexpr std::array<char, 16> kHex{'0', '1', '2', '3', '4', '5', '6', '7',
-                                               '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
-    out.Put('"');
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        // A run of plain bytes goes out in one piece.
-        std::size_t end = i;
-        while (end < bytes.size() && JsonForm::kPlain[static_cast<unsigned char>(bytes[end])])
-            ++end;
-        if (end != i) {
-            out.Append(bytes.substr(i, end - i));
-            i = end;
-            if (i == bytes.size())
-                break;
-        }
-        const char ch = bytes[i++];
-        const auto b = static_cast<unsigned char>(ch);
+// What each byte that is not plain stands for in a JSON string: an escape for the quote, the
+// backslash and the control bytes, the UTF-8 form of the character the window shows for the others.
+struct JsonChar {
+    std::array<char, 6> bytes;
+    std::size_t size;
+    [[nodiscard]] constexpr std::string_view View() const noexcept { return {bytes.data(), size}; }
+};
+
+constexpr std::array<JsonChar, 256> kJsonChars = [] {
+    constexpr std::string_view kHex = "0123456789abcdef";
+    std::array<JsonChar, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        JsonChar& entry = table[b];
+        const auto escape = [&entry](char c) {
+            entry.bytes = {'\\', c};
+            entry.size = 2;
+        };
         switch (b) {
         case '"':
-            out.Append("\\\"");
-            break;
         case '\\':
-            out.Append("\\\\");
+            escape(static_cast<char>(b));
             break;
         case '\b':
-            out.Append("\\b");
+            escape('b');
             break;
         case '\t':
-            out.Append("\\t");
+            escape('t');
             break;
         case '\n':
-            out.Append("\\n");
+            escape('n');
             break;
         case '\f':
-            out.Append("\\f");
+            escape('f');
             break;
         case '\r':
-            out.Append("\\r");
+            escape('r');
             break;
         default:
             if (b < 0x20) {
-                out.Append("\\u00");
-                out.Put(kHex[b >> 4]);
-                out.Put(kHex[b & 0xF]);
+                entry.bytes = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 0xF]};
+                entry.size = 6;
             } else {
-                out.Append(kWindows1252Utf8[b].View());
+                const Utf8Char character = kWindows1252Utf8[b];
+                entry.bytes = {character.bytes[0], character.bytes[1], character.bytes[2]};
+                entry.size = character.size;
             }
         }
+    }
+    return table;
+}();
+
+// One byte string as a JSON string, quotes included: runs of plain bytes as they are, each other
+// byte through the table.
+void WriteJsonString(std::string_view bytes, BufferedOutput& out) {
+    out.Put('"');
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t end = i;
+        while (end < bytes.size() && JsonForm::kPlain[static_cast<unsigned char>(bytes[end])])
+            ++end;
+        out.Append(bytes.substr(i, end - i));
+        if (end == bytes.size())
+            break;
+        out.Append(kJsonChars[static_cast<unsigned char>(bytes[end])].View());
+        i = end + 1;
     }
     out.Put('"');
 }

@@ -10,11 +10,22 @@
 
 namespace qel {
 
-class TextForm {
+// What the text forms share: they write the items alone, as they come.
+class TextFormBase {
 public:
     static constexpr bool kWantsRemaining = false;
 
-    explicit TextForm(BufferedOutput& out) noexcept : out_(out) {}
+    explicit TextFormBase(BufferedOutput& out) noexcept : out_(out) {}
+    static void Remaining(std::string_view /*line*/) noexcept {}
+    static void Finish() noexcept {}
+
+protected:
+    BufferedOutput& out_;
+};
+
+class TextForm : public TextFormBase {
+public:
+    using TextFormBase::TextFormBase;
 
     // Inline: it runs once per item, in the stream's inner loop.
     void Item(std::size_t depth, std::string_view caption) {
@@ -32,9 +43,6 @@ public:
         out_.Append(caption);
         out_.Put('\n');
     }
-    static void Remaining(std::string_view /*line*/) noexcept {}
-    static void Finish() noexcept {}
-
     // Writes blanks blanks at room, and up to kBlankRun - 1 more past them, which the caller has
     // room for and overwrites or leaves unused: runs of a fixed size are copied without a call,
     // and the usual indent (up to 16 levels) is one run.
@@ -44,9 +52,6 @@ public:
         for (std::size_t i = 0; i < blanks; i += kBlankRun)
             std::memcpy(room + i, kBlanks, kBlankRun);
     }
-
-private:
-    BufferedOutput& out_;
 };
 
 } // namespace qel

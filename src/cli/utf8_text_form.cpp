@@ -1,6 +1,5 @@
 #include "utf8_text_form.h"
 
-#include "text_form.h"
 #include "windows1252_table.h"
 
 #include <cstdint>

@@ -2,25 +2,18 @@
 // character the window shows for it (windows1252_table.h), in UTF-8.
 #pragma once
 
-#include "buffered_output.h"
+#include "text_form.h"
 
 #include <cstddef>
 #include <string_view>
 
 namespace qel {
 
-class Utf8TextForm {
+class Utf8TextForm : public TextFormBase {
 public:
-    static constexpr bool kWantsRemaining = false;
-
-    explicit Utf8TextForm(BufferedOutput& out) noexcept : out_(out) {}
+    using TextFormBase::TextFormBase;
 
     void Item(std::size_t depth, std::string_view caption);
-    static void Remaining(std::string_view /*line*/) noexcept {}
-    static void Finish() noexcept {}
-
-private:
-    BufferedOutput& out_;
 };
 
 } // namespace qel
