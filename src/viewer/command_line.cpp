@@ -1,8 +1,12 @@
 #include "command_line.h"
 
+#include "errors.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
+
+#include <string>
 
 namespace qel::viewer {
 
@@ -31,6 +35,17 @@ constexpr const char* kQtFlags[] = {"reverse", "widgetcount", "sync",
 
 QString Usage(const QString& program) {
     return QStringLiteral("Usage: %1 [options] [FILE]\n").arg(program);
+}
+
+// What wrong usage prints: the complaint, a sentence, then the usage line. The complaint may quote
+// an argument; its control bytes are written escaped, so that they cannot act on the terminal.
+QString Misuse(const QString& program, const QString& complaint) {
+    // Arguments come in one character a byte (see ParseCommandLine), so toLatin1 gives back
+    // their bytes.
+    const std::string escaped = qel::EscapeControlBytes(complaint.toLatin1().toStdString());
+    return program + QStringLiteral(": ") +
+           QString::fromLatin1(escaped.data(), static_cast<qsizetype>(escaped.size())) + u'\n' +
+           Usage(program);
 }
 
 } // namespace
@@ -75,8 +90,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine result;
     if (!parser.parse(arguments)) {
         result.action = CommandLine::Action::Misuse;
-        result.output =
-            program + QStringLiteral(": ") + parser.errorText() + u'\n' + Usage(program);
+        // Qt's complaints are sentences: "Unknown option 'bogus'."
+        result.output = Misuse(program, parser.errorText());
         return result;
     }
     if (parser.isSet(help)) {
@@ -98,8 +113,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
         result.action = CommandLine::Action::Misuse;
-        result.output =
-            program + QStringLiteral(": only one FILE can be opened\n") + Usage(program);
+        result.output = Misuse(program, QStringLiteral("Only one FILE can be given."));
         return result;
     }
     if (!files.isEmpty())

@@ -10,6 +10,7 @@
 #include "platform/file_drop.h"
 #include "platform/form_image.h"
 #include "platform/screen_centring.h"
+#include "platform/separator_accessible.h"
 #include "settings_line.h"
 
 #include <QClipboard>
@@ -19,6 +20,7 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <system_error>
 #include <vector>
 
 TFrmMain* FrmMain = nullptr;
@@ -47,6 +49,7 @@ TFrmMain::TFrmMain(QWidget* parent)
         if (button->accessibleName().isEmpty())
             button->setAccessibleName(QStringLiteral("More tool bar items"));
     }
+    qel::platform::InstallToolBarSeparatorAccessibility();
     for (QAction* separator : {ui_->ToolButton3, ui_->ToolButton8}) {
         if (QWidget* line = ui_->ToolBar->widgetForAction(separator))
             line->setAccessibleName(QStringLiteral("Separator"));
@@ -93,10 +96,17 @@ void TFrmMain::OpenFile(const std::string& path) {
 void TFrmMain::OpenFileFromCommandLine(const std::string& path) {
     Application().Dispatch([this, &path] {
         // Made absolute from the bytes as given, so that a name that is not valid in the
-        // system's encoding still reaches the file.
-        const std::string absolute = std::filesystem::absolute(path).native();
-        openDialog_->SetFileName(absolute);
-        document_->Load(absolute);
+        // system's encoding still reaches the file. A name that cannot be made absolute (an
+        // empty one, or a relative one when the current folder is gone) is tried and reported
+        // as given, and not offered again.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        if (error) {
+            document_->Load(path);
+            return;
+        }
+        openDialog_->SetFileName(absolute.native());
+        document_->Load(absolute.native());
     });
 }
 

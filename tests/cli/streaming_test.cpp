@@ -233,7 +233,7 @@ TEST(QelOutlineStreamTest, ControlBytesOfAFileNameAreEscapedOnStderr) {
     }
     const ChildOutcome option = RunProgram(QELOUTLINE_PATH, {"--\x1b[2J"});
     EXPECT_EQ(option.exitCode, 2);
-    EXPECT_EQ(option.err.rfind("qeloutline: unknown option --\\x1b[2J\n", 0), 0u) << option.err;
+    EXPECT_EQ(option.err.rfind("qeloutline: Unknown option '--\\x1b[2J'.\n", 0), 0u) << option.err;
 }
 
 } // namespace

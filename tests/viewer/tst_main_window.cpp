@@ -452,8 +452,9 @@ void MainWindowTest::toolTipShowsACaptionThatDoesNotFit() {
     QHelpEvent request(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &request);
     QCOMPARE(QToolTip::isVisible(), shown);
+    // Broken into lines that fit the screen (tst_tool_tip.cpp), the caption's characters all there.
     if (shown)
-        QCOMPARE(QToolTip::text(), longCaption);
+        QCOMPARE(QToolTip::text().remove(u'\n'), longCaption);
     QToolTip::hideText();
 }
 

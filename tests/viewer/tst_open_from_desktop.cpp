@@ -175,10 +175,19 @@ void OpenFromDesktopTest::commandLine_data() {
     QTest::newRow("--version") << Args{"--version"} << version << QByteArray()
                                << "qelview " QEL_VERSION;
     QTest::newRow("-v with a file") << Args{"a.QEL", "-v"} << version << QByteArray() << "qelview";
-    QTest::newRow("unknown option") << Args{"--bogus"} << misuse << QByteArray() << "Usage:";
-    QTest::newRow("two files") << Args{"a.QEL", "b.QEL"} << misuse << QByteArray() << "Usage:";
+    // Wrong usage: a sentence, as qeloutline's complaints are, then the usage line.
+    const QString usage = QStringLiteral("\nUsage: qelview [options] [FILE]\n");
+    QTest::newRow("unknown option")
+        << Args{"--bogus"} << misuse << QByteArray() << "qelview: Unknown option 'bogus'." + usage;
+    QTest::newRow("two files") << Args{"a.QEL", "b.QEL"} << misuse << QByteArray()
+                               << "qelview: Only one FILE can be given." + usage;
     QTest::newRow("Qt option without its value")
-        << Args{"-platform"} << misuse << QByteArray() << "Usage:";
+        << Args{"-platform"} << misuse << QByteArray()
+        << "qelview: Missing value after '-platform'." + usage;
+    // An argument's control bytes cannot act on the terminal.
+    QTest::newRow("control bytes in an option")
+        << Args{"--\x1b[2J\x7f"} << misuse << QByteArray()
+        << "qelview: Unknown option '\\x1b[2J\\x7f'." + usage;
 }
 
 void OpenFromDesktopTest::commandLine() {
@@ -206,10 +215,12 @@ void OpenFromDesktopTest::helpVersionAndMisuseNeedNoDisplay_data() {
     QTest::newRow("Qt's option and --version")
         << QStringList{"-platform", "xcb", "--version"} << 0
         << QByteArray("qelview " QEL_VERSION "\n") << QByteArray();
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QByteArray()
-                                    << QByteArray("Usage: qelview [options] [FILE]\n");
-    QTest::newRow("two files") << QStringList{"a.QEL", "b.QEL"} << 2 << QByteArray()
-                               << QByteArray("Usage: qelview [options] [FILE]\n");
+    QTest::newRow("unknown option")
+        << QStringList{"--bogus"} << 2 << QByteArray()
+        << QByteArray("qelview: Unknown option 'bogus'.\nUsage: qelview [options] [FILE]\n");
+    QTest::newRow("two files")
+        << QStringList{"a.QEL", "b.QEL"} << 2 << QByteArray()
+        << QByteArray("qelview: Only one FILE can be given.\nUsage: qelview [options] [FILE]\n");
 }
 
 void OpenFromDesktopTest::helpVersionAndMisuseNeedNoDisplay() {
@@ -260,24 +271,44 @@ void OpenFromDesktopTest::fileFromTheCommandLineShowsItsOutline() {
 
 void OpenFromDesktopTest::missingFileFromTheCommandLineIsReported_data() {
     QTest::addColumn<QByteArray>("argument");
+    // Run from a current folder that has been removed since.
+    QTest::addColumn<bool>("folderGone");
+    // The box's text, {dir} standing for the test's folder.
     QTest::addColumn<QString>("shown");
-    QTest::newRow("relative") << QByteArray("missing.QEL") << QStringLiteral("missing.QEL");
+    QTest::newRow("relative") << QByteArray("missing.QEL") << false
+                              << QStringLiteral("Cannot open file {dir}/missing.QEL.");
     // The byte that is not UTF-8 shows as U+FFFD, not left out.
     QTest::newRow("name that is not UTF-8")
-        << QByteArray("miss\xe9.QEL") << QStringLiteral("miss\ufffd.QEL");
+        << QByteArray("miss\xe9.QEL") << false
+        << QStringLiteral("Cannot open file {dir}/miss\ufffd.QEL.");
+    // A name that cannot be made absolute shows as given; a blank ends the message, so no full
+    // stop follows, as in qeloutline's message.
+    QTest::newRow("empty name") << QByteArray("") << false << QStringLiteral("Cannot open file ");
+    QTest::newRow("relative, current folder removed")
+        << QByteArray("rel.QEL") << true << QStringLiteral("Cannot open file rel.QEL.");
+    QTest::newRow("relative with .., current folder removed")
+        << QByteArray("../rel.QEL") << true << QStringLiteral("Cannot open file ../rel.QEL.");
+    QTest::newRow("full path, current folder removed")
+        << QByteArray("{dir}/missing.QEL") << true
+        << QStringLiteral("Cannot open file {dir}/missing.QEL.");
 }
 
 void OpenFromDesktopTest::missingFileFromTheCommandLineIsReported() {
     QFETCH(QByteArray, argument);
+    QFETCH(bool, folderGone);
     QFETCH(QString, shown);
     window_->OpenFileFromCommandLine(Path("good.QEL").toStdString());
-    QVERIFY(QDir::setCurrent(dir_.path()));
+    QTemporaryDir gone;
+    QVERIFY(QDir::setCurrent(folderGone ? gone.path() : dir_.path()));
+    if (folderGone)
+        QVERIFY(QDir().rmdir(gone.path()));
     const auto box = std::make_shared<BoxSeen>();
     qel::test::RecordNextBox(window_.get(), box);
+    argument.replace("{dir}", QFile::encodeName(dir_.path()));
     window_->OpenFileFromCommandLine(argument.toStdString());
     QVERIFY(box->shown);
-    // The full path, as File, Open shows it.
-    QCOMPARE(box->text, QStringLiteral("Cannot open file ") + dir_.path() + u'/' + shown + u'.');
+    // The full path, as File, Open shows it, where there is one; never a library's own text.
+    QCOMPARE(box->text, shown.replace(QStringLiteral("{dir}"), dir_.path()));
     QCOMPARE(box->title, QStringLiteral("Qelview"));
     QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));

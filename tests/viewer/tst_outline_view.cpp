@@ -277,7 +277,8 @@ void OutlineViewTest::oneWidthRuleForColumnScrollAndToolTip() {
         const QPoint at = view.visualRect(item).topLeft() + QPoint(5, 3);
         QHelpEvent request(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
         QApplication::sendEvent(view.viewport(), &request);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
+        // Without the breaks that fit it to the screen (tst_tool_tip.cpp).
+        return QToolTip::isVisible() ? QToolTip::text().remove(u'\n') : QString();
     };
     QCOMPARE(toolTipAt(view.model()->index(2, 0, root)), QString());
     QCOMPARE(toolTipAt(longItem), QString::fromLatin1(longest));
@@ -376,7 +377,9 @@ void OutlineViewTest::itemAtTheBoundSaysWhyOnHover() {
     QAccessibleInterface* item = tree->child(view.ShownRowOf(limit));
     QVERIFY(item != nullptr);
     QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Item %1").arg(kDeepest + 1));
-    QCOMPARE(item->text(QAccessible::Description), TTreeView::DepthNotice());
+    // After its place in the outline (tst_accessibility.cpp).
+    QCOMPARE(item->text(QAccessible::Description),
+             QStringLiteral("level %1, 1 of 1. ").arg(kDeepest + 1) + TTreeView::DepthNotice());
     QVERIFY(item->state().expandable && !item->state().expanded);
 }
 

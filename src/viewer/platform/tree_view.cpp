@@ -3,6 +3,7 @@
 // their own (tree_view_depth_bound.cpp, tree_view_captions.cpp, tree_view_branches.cpp).
 #include "tree_view.h"
 
+#include "tool_tip.h"
 #include "tree_view_accessible.h"
 #include "tree_view_captions.h"
 
@@ -206,7 +207,7 @@ void TTreeView::ShowToolTip(QHelpEvent* event) {
         event->ignore();
         return;
     }
-    QToolTip::showText(event->globalPos(), lines.join(u'\n'), viewport(), item);
+    ShowFittingToolTip(event->globalPos(), lines.join(u'\n'), viewport(), item);
 }
 
 } // namespace qel::platform

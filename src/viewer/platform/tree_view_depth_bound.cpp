@@ -4,11 +4,11 @@
 
 #include "application.h"
 #include "errors.h"
+#include "tool_tip.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-#include <QToolTip>
 
 #include <algorithm>
 #include <sys/mman.h>
@@ -215,7 +215,7 @@ void TTreeView::ShowDepthNotice(const QModelIndex& index) {
     const QRect area = viewport()->rect();
     const QRect item = index.isValid() ? visualRect(index) : QRect();
     const QPoint at = item.intersects(area) ? item.bottomLeft() : area.center();
-    QToolTip::showText(viewport()->mapToGlobal(at), DepthNotice(), viewport(), area);
+    ShowFittingToolTip(viewport()->mapToGlobal(at), DepthNotice(), viewport(), area);
 }
 
 void TTreeView::Expanded(const QModelIndex& index) {
