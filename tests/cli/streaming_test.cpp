@@ -5,7 +5,7 @@
 #include "errors.h"
 #include "outline_builder.h"
 #include "outline_json.h"
-#include "outline_writer.h"
+#include "outline_replay.h"
 #include "string_list.h"
 #include "temp_dir.h"
 #include "tree_nodes.h"
@@ -44,14 +44,12 @@ BuildOutputs LineListOutputs(const std::string& bytes) {
     TTreeNodes nodes;
     BuildOutline(lines, nodes);
     BuildOutputs outputs;
-    const auto capture = [](std::string& into, const std::function<void(BufferedOutput&)>& write) {
-        BufferedOutput out([&](std::string_view piece) { into.append(piece); });
-        write(out);
-        out.Flush();
-    };
-    capture(outputs.text, [&](BufferedOutput& out) { WriteOutlineText(nodes, out); });
-    capture(outputs.utf8, [&](BufferedOutput& out) { WriteOutlineText(nodes, out, true); });
-    capture(outputs.json, [&](BufferedOutput& out) { WriteOutlineJson(nodes, lines, out); });
+    for (const auto& [form, into] : {std::pair{OutputForm::Text, &outputs.text},
+                                     std::pair{OutputForm::TextUtf8, &outputs.utf8},
+                                     std::pair{OutputForm::Json, &outputs.json}}) {
+        BufferedOutput out([into](std::string_view piece) { into->append(piece); });
+        ReplayOutline(nodes, lines, form, out);
+    }
     return outputs;
 }
 

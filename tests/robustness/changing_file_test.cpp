@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "input_file.h"
 #include "outline_builder.h"
+#include "outline_replay.h"
 #include "outline_text.h"
 #include "outline_writer.h"
 #include "read_interposer.h"
@@ -211,11 +212,7 @@ std::string LineListOutput(const std::string& bytes, OutputForm form) {
     BuildOutline(lines, nodes);
     std::string out;
     BufferedOutput buffer([&](std::string_view piece) { out.append(piece); });
-    if (form == OutputForm::Json)
-        WriteOutlineJson(nodes, lines, buffer);
-    else
-        WriteOutlineText(nodes, buffer);
-    buffer.Flush();
+    ReplayOutline(nodes, lines, form, buffer);
     return out;
 }
 
