@@ -449,8 +449,12 @@ TEST(ChangingFileStressTest, LoadsDuringConstantTruncationAndGrowthSeeOnlyBytesT
         }
     });
 
+    // At least 2,000 loads; on a busy machine the writer may get little time, so loading goes on
+    // (up to a bound) until the file was seen at enough sizes to show that it moved meanwhile.
     std::set<std::size_t> sizesRead;
-    for (int load = 0; load < 2000 && !testing::Test::HasFailure(); ++load) {
+    for (int load = 0;
+         (load < 2000 || (sizesRead.size() <= 10 && load < 200000)) && !testing::Test::HasFailure();
+         ++load) {
         TStringList lines;
         lines.LoadFromFile(path);
         const std::string_view bytes = lines.SharedContent()->Bytes();
