@@ -5,6 +5,7 @@
 #include "json_reader.h"
 #include "outline_builder.h"
 #include "outline_json.h"
+#include "outline_replay.h"
 #include "outline_writer.h"
 #include "reference_model.h"
 #include "string_list.h"
@@ -53,6 +54,13 @@ template <typename Write> std::string Capture(std::size_t capacity, Write&& writ
     write(buffer);
     buffer.Flush();
     return out;
+}
+
+// The line-list build's outline and remaining lines written in form, as the stream's are.
+std::string ReplayOutput(const qel::TTreeNodes& nodes, const qel::TStringList& lines,
+                         qel::OutputForm form, std::size_t capacity) {
+    return Capture(capacity,
+                   [&](qel::BufferedOutput& out) { qel::ReplayOutline(nodes, lines, form, out); });
 }
 
 // Captions and remaining lines are views into the content. Each caption ends where its line ends,
@@ -175,12 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Output forms; a tiny buffer capacity makes every piece pass through a flush.
     const std::size_t capacity = 1 + size % 61;
-    const std::string json =
-        Capture(capacity, [&](qel::BufferedOutput& out) { WriteOutlineJson(nodes, lines, out); });
-    QEL_FUZZ_REQUIRE(
-        json ==
-            Capture(4096, [&](qel::BufferedOutput& out) { WriteOutlineJson(nodes, lines, out); }),
-        "the JSON does not depend on the buffer size");
+    const std::string json = ReplayOutput(nodes, lines, qel::OutputForm::Json, capacity);
+    QEL_FUZZ_REQUIRE(json == ReplayOutput(nodes, lines, qel::OutputForm::Json, 4096),
+                     "the JSON does not depend on the buffer size");
     qel::test::OutlineDocument parsed;
     try {
         parsed = qel::test::ParseOutlineJson(json);
@@ -195,13 +200,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QEL_FUZZ_REQUIRE(parsed.remaining == expectedRemaining,
                      "the JSON remaining lines read back as the list");
 
-    const std::string text =
-        Capture(capacity, [&](qel::BufferedOutput& out) { WriteOutlineText(nodes, out); });
+    const std::string text = ReplayOutput(nodes, lines, qel::OutputForm::Text, capacity);
     QEL_FUZZ_REQUIRE(text == IndentedText(expectedItems), "the text output shows the outline");
 
     // --utf8: the same lines, each byte as its character in the code page.
-    const std::string utf8 =
-        Capture(capacity, [&](qel::BufferedOutput& out) { WriteOutlineText(nodes, out, true); });
+    const std::string utf8 = ReplayOutput(nodes, lines, qel::OutputForm::TextUtf8, capacity);
     try {
         QEL_FUZZ_REQUIRE(qel::test::BytesFromWindows1252Utf8(utf8) == text,
                          "the UTF-8 text output is the text output, character for byte");

@@ -7,11 +7,13 @@ set -euo pipefail
 packages=(
   # Build: compilers (clang and its runtime for the fuzzers), CMake, Ninja, the format check.
   cmake ninja-build g++ clang libclang-rt-14-dev clang-format
-  # Libraries, and the fonts the window asks for.
-  libgtest-dev qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
+  # Libraries, the fonts the window asks for, and Qt's SVG plugins, which draw the window's icon
+  # at every size.
+  libgtest-dev qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core libqt6svg6
   # Test and benchmark tools: memcheck, the ctest listing reader, a virtual X server for the
-  # screenshot script.
-  valgrind jq xvfb xdotool
+  # screenshot script and the accessibility test, with the accessibility bus, a D-Bus session
+  # and the screen readers' Python binding.
+  valgrind jq xvfb xdotool at-spi2-core dbus-daemon python3-pyatspi
   # Packaging: the icon renderer, the launcher and metainfo validators, dpkg-shlibdeps and
   # dpkg-buildflags (dpkg-dev, which needs `file`), the man-page renderer, Debian's package
   # checker, and the MIME database tools that the packaging tests query (xdg-mime asks

@@ -4,6 +4,8 @@
 //     item-at-a-time QTreeWidget (each item inserted into the live view as it is found, then
 //     expandAll), in the same run;
 //   - a chain 1,000,000 levels deep;
+//   - Find on the file of 1,000,000 items: typing a text (which counts every match and selects
+//     the first) against a plain case-sensitive scan of every caption in the same run, then Next;
 //   - a small file, painted how many milliseconds after the start of a fresh process;
 //   - a file whose first line is 200 MB long, opened, scrolled to the caption's far end, painted
 //     and copied, against a file of the same two items with short captions, in the same run.
@@ -17,6 +19,7 @@
 #include "tree_nodes.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -154,6 +157,45 @@ Figures OpenInTreeWidget(QTreeWidget& tree, const std::string& path) {
     return {built, expanded - built, painted - expanded, PeakMb()};
 }
 
+// Find in the window on the outline it shows: texts with many, few and no matches.
+void BenchFind(TFrmMain& window) {
+    const qel::TTreeNodes& nodes = window.tvSettings()->Items().Items();
+    qel::viewer::TFindBar* bar = window.FindBar();
+    window.Find1Click();
+    for (const std::string_view text : {"value 1234", "Key 97 = value 99", "no such text"}) {
+        auto start = Clock::now();
+        std::size_t baselineMatches = 0;
+        for (qel::TTreeNode node = 0; node < nodes.Count(); ++node) {
+            if (nodes.Caption(node).find(text) != std::string_view::npos)
+                ++baselineMatches;
+        }
+        const double baseline = MsSince(start);
+
+        start = Clock::now();
+        bar->Text()->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        const double typed = MsSince(start);
+        const QString counted = bar->Notice();
+
+        constexpr int kPresses = 50;
+        double slowest = 0;
+        start = Clock::now();
+        for (int press = 0; press < kPresses; ++press) {
+            const auto one = Clock::now();
+            bar->FindNext();
+            Paint(*window.tvSettings());
+            slowest = std::max(slowest, MsSince(one));
+        }
+        const double next = MsSince(start) / kPresses;
+        std::printf("  find \"%s\": %s (the plain scan found %zu)\n"
+                    "    typed, every match counted and the first selected: %.1f ms; plain "
+                    "case-sensitive scan of every caption: %.1f ms (ratio %.1fx)\n"
+                    "    Next with the view painted: %.2f ms on average, %.2f ms at most\n",
+                    std::string(text).c_str(), counted.toUtf8().constData(), baselineMatches, typed,
+                    baseline, typed / baseline, next, slowest);
+    }
+    bar->Close();
+}
+
 void Print(const char* what, const Figures& f) {
     std::printf("  %-28s load+build %7.1f ms, expand %7.1f ms, paint %6.1f ms: %8.1f ms; "
                 "peak %6.1f MB\n",
@@ -207,6 +249,7 @@ int main(int argc, char* argv[]) {
         Print("window (wide file)", ours);
         const Figures again = OpenInWindow(window, wide);
         Print("window, opened again", again);
+        BenchFind(window);
     }
     {
         TFrmMain window;

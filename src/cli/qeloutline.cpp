@@ -24,9 +24,9 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-constexpr std::string_view kUsage = "usage: qeloutline [--json] [--utf8] [FILE]\n";
+constexpr std::string_view kUsage = "Usage: qeloutline [--json] [--utf8] [FILE]\n";
 constexpr std::string_view kHelp =
-    "usage: qeloutline [--json] [--utf8] [FILE]\n"
+    "Usage: qeloutline [--json] [--utf8] [FILE]\n"
     "\n"
     "Prints the outline of a QEL settings file, as the QEL Viewer shows it, as it reads the\n"
     "file. FILE - or no FILE reads standard input (which must not be a terminal then).\n"
@@ -75,57 +75,14 @@ void WriteStderr(std::string_view text) {
     }
 }
 
-// Text for a terminal: control bytes (below 0x20, and 0x7F), which a file name may hold, are
-// written as escapes, so that they cannot move the cursor, change colours or retitle the window.
-std::string EscapeControlBytes(std::string_view text) {
-    static constexpr std::string_view kHex = "0123456789abcdef";
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            escaped += c;
-            continue;
-        }
-        switch (c) {
-        case '\a':
-            escaped += "\\a";
-            break;
-        case '\b':
-            escaped += "\\b";
-            break;
-        case '\t':
-            escaped += "\\t";
-            break;
-        case '\n':
-            escaped += "\\n";
-            break;
-        case '\v':
-            escaped += "\\v";
-            break;
-        case '\f':
-            escaped += "\\f";
-            break;
-        case '\r':
-            escaped += "\\r";
-            break;
-        default:
-            escaped += "\\x";
-            escaped += kHex[byte >> 4];
-            escaped += kHex[byte & 0xF];
-        }
-    }
-    return escaped;
-}
-
 int Fail(std::string_view message) {
-    WriteStderr("qeloutline: " + EscapeControlBytes(qel::CompleteMessage(message)) + "\n");
+    WriteStderr("qeloutline: " + qel::EscapeControlBytes(qel::CompleteMessage(message)) + "\n");
     return kExitFailure;
 }
 
 int UsageError(std::string_view complaint) {
     if (!complaint.empty())
-        WriteStderr("qeloutline: " + EscapeControlBytes(complaint) + "\n");
+        WriteStderr("qeloutline: " + qel::EscapeControlBytes(complaint) + "\n");
     WriteStderr(kUsage);
     return kExitUsage;
 }
@@ -157,17 +114,17 @@ int Run(int argc, char** argv) {
         } else if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            return UsageError("unknown option " + std::string(arg));
+            return UsageError("Unknown option '" + std::string(arg) + "'.");
         } else if (fileName == nullptr) {
             fileName = argv[i];
         } else {
-            return UsageError({});
+            return UsageError("Only one FILE can be given.");
         }
     }
     const bool standardInput = fileName == nullptr || std::string_view(fileName) == "-";
     // Without a file name a terminal would wait for typing that nobody means to give.
     if (fileName == nullptr && qel::cli::StandardInputIsTerminal())
-        return UsageError({});
+        return UsageError("No FILE given, and standard input is a terminal.");
     const qel::OutputForm form = json   ? qel::OutputForm::Json
                                  : utf8 ? qel::OutputForm::TextUtf8
                                         : qel::OutputForm::Text;

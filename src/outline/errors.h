@@ -49,6 +49,11 @@ public:
 // last character has a higher code than "." (so "...)" and "...." stay as they are).
 [[nodiscard]] std::string CompleteMessage(std::string_view message);
 
+// A message for a terminal: control bytes (below 0x20, and 0x7F), which a file name or an argument
+// may hold, are written as escapes (\x1b as `\\x1b`, a line feed as `\\n`), so that they cannot
+// move the cursor, change colours or retitle the window. Other bytes stay as they are.
+[[nodiscard]] std::string EscapeControlBytes(std::string_view text);
+
 // Runs fn and turns an allocation failure into EOutOfMemory, so that callers see one error class
 // with the user's message whatever part of the standard library ran out.
 template <typename Fn> decltype(auto) TranslateAllocationFailure(Fn&& fn) {

@@ -2,6 +2,8 @@
 
 #include "errors.h"
 
+#include <algorithm>
+
 namespace qel {
 
 std::size_t NestingEngine::First() {
@@ -10,19 +12,17 @@ std::size_t NestingEngine::First() {
         return kEnds;
     }
     // The root is taken whatever its level number; level 2 opens below it.
-    TranslateAllocationFailure([&] { open_.push_back(2); });
+    if (levels_.empty())
+        Grow();
+    levels_[0] = 2;
+    openCount_ = 1;
     rootTaken_ = true;
     return 0;
 }
 
-std::size_t NestingEngine::Deeper(std::int32_t level) {
-    // A deeper level opens under the last item of the current one, or, in the outermost level
-    // before its first item, under the root.
-    const std::size_t index = open_.size();
-    TranslateAllocationFailure([&] { open_.push_back(level); });
-    if (index == 1)
-        secondUnderRoot_ = !outermostHasItem_;
-    return DepthOf(index);
+void NestingEngine::Grow() {
+    TranslateAllocationFailure(
+        [&] { levels_.resize(std::max<std::size_t>(16, 2 * levels_.size())); });
 }
 
 } // namespace qel

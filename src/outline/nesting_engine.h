@@ -28,17 +28,33 @@ public:
     std::size_t Place(std::int32_t level) {
         if (ended_)
             return kEnds;
-        // Close the levels deeper than this line; the line belongs to an enclosing one.
-        while (!open_.empty() && level < open_.back())
-            open_.pop_back();
-        if (open_.empty())
-            return First();
-        if (level == open_.back()) {
-            if (open_.size() == 1)
-                outermostHasItem_ = true;
-            return DepthOf(open_.size() - 1);
+        // Close the levels deeper than this line; the line belongs to an enclosing one. Open
+        // levels rise from the outermost, so those are the last ones: up to two are counted
+        // without a branch (in a typical file the level moves by a few from line to line, in
+        // no predictable way), more one at a time.
+        std::size_t open = openCount_;
+        if (open >= 3 && level >= levels_[open - 3]) {
+            open -= static_cast<std::size_t>(level < levels_[open - 1]) +
+                    static_cast<std::size_t>(level < levels_[open - 2]);
+        } else {
+            while (open != 0 && level < levels_[open - 1])
+                --open;
         }
-        return Deeper(level);
+        if (open == 0)
+            return First();
+        if (open == levels_.size())
+            Grow();
+        // The line is an item of the last open level when it has the same number; otherwise it
+        // opens a deeper level under that level's last item (or, in the outermost level before
+        // its first item, under the root). Both without a branch: the slot past the open levels
+        // is written either way.
+        const bool same = level == levels_[open - 1];
+        levels_[open] = level;
+        const std::size_t index = same ? open - 1 : open;
+        openCount_ = index + 1;
+        outermostHasItem_ = outermostHasItem_ || index == 0;
+        secondUnderRoot_ = index == 1 && !same ? !outermostHasItem_ : secondUnderRoot_;
+        return DepthOf(index);
     }
 
     // Whether a key line ended the outline.
@@ -47,8 +63,8 @@ public:
 private:
     // The root, or the end of the outline when every level has closed.
     std::size_t First();
-    // A deeper level opens; the line is its first item.
-    std::size_t Deeper(std::int32_t level);
+    // Room for one more open level.
+    void Grow();
 
     // The depth of the items of open level index. Each level's items lie one deeper than those
     // of the level it opened in, except that a level opened in the outermost one before that had
@@ -59,9 +75,11 @@ private:
 
     bool rootTaken_ = false;
     bool ended_ = false;
-    // The level numbers of the open levels, outermost (level 2, below the root) first: four bytes
-    // a level, so that a chain a million levels deep costs 4 MB.
-    std::vector<std::int32_t> open_;
+    // The level numbers of the open levels, outermost (level 2, below the root) first, in the
+    // first openCount_ slots: four bytes a level, so that a chain a million levels deep costs
+    // 4 MB.
+    std::vector<std::int32_t> levels_;
+    std::size_t openCount_ = 0;
     bool outermostHasItem_ = false;
     bool secondUnderRoot_ = false; // the second open level was opened under the root
 };

@@ -5,11 +5,14 @@
 #pragma once
 
 #include "errors.h"
+#include "line_buffer.h"
 #include "nesting_engine.h"
 #include "settings_line.h"
 #include "string_list.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,14 +34,22 @@ public:
     void Finish();
 
 private:
-    void Line(std::string_view line);
+    // colon: the index of the line's first colon, or std::string_view::npos.
+    void Line(std::string_view line, std::size_t colon) { PlaceLine(line, colon); }
+    // The same, compiled into the caller: for the windows' loop, which reads nearly every line.
+    [[gnu::always_inline]] void PlaceLine(std::string_view line, std::size_t colon);
+#if defined(__SSE2__)
+    // The lines of block from pos, 64 bytes at a time, up to the last 64 bytes: where the line
+    // being read starts, or where the text ended.
+    std::size_t FeedWindows(std::string_view block, std::size_t pos);
+#endif
     [[nodiscard]] bool Done() const noexcept {
         return textEnded_ || (!Handler::kWantsRemaining && nesting_.Ended());
     }
 
     Handler& handler_;
     NestingEngine nesting_;
-    std::string partial_;    // the bytes of a line whose break has not come yet
+    LineBuffer partial_;     // the bytes of a line whose break has not come yet
     bool skipLf_ = false;    // the last block ended in CR: an LF that follows belongs to it
     bool textEnded_ = false; // a NUL byte was read
 };
@@ -54,22 +65,41 @@ template <typename Handler> bool OutlineStream<Handler>::Feed(std::string_view b
         if (base[0] == '\n')
             pos = 1;
     }
+    [[maybe_unused]] bool windowsRead = false;
     while (pos < size) {
-        const std::size_t stop = detail::NextBreak(base, pos, size);
+#if defined(__SSE2__)
+        // Once a line that began in an earlier block is complete, the lines that follow are read
+        // a window at a time.
+        if (!windowsRead && partial_.Empty()) {
+            windowsRead = true;
+            pos = FeedWindows(block, pos);
+            if (Done())
+                return false;
+            if (pos == size)
+                break;
+        }
+#endif
+        // Plain names rather than a structured binding, which some compilers' lambdas cannot
+        // capture.
+        const detail::BreakAndColon found = detail::NextBreakAndColon(base, pos, size);
+        const std::size_t stop = found.stop;
+        const std::size_t colon = found.colon;
         if (stop == size) {
             // The line goes on in the next block.
-            TranslateAllocationFailure([&] { partial_.append(base + pos, size - pos); });
+            partial_.Append(block.substr(pos));
             return true;
         }
         const char brk = base[stop];
-        if (partial_.empty()) {
+        if (partial_.Empty()) {
             // A NUL where a line would start begins none.
-            if (brk != '\0' || stop != pos)
-                Line(block.substr(pos, stop - pos));
+            if (brk != '\0' || stop != pos) {
+                Line(block.substr(pos, stop - pos),
+                     colon == detail::kNoColonFound ? detail::kNoColon : colon - pos);
+            }
         } else {
-            TranslateAllocationFailure([&] { partial_.append(base + pos, stop - pos); });
-            Line(partial_);
-            partial_.clear();
+            partial_.Append(block.substr(pos, stop - pos));
+            Line(partial_.View(), partial_.View().find(':'));
+            partial_.Clear();
         }
         if (brk == '\0') {
             textEnded_ = true;
@@ -88,16 +118,57 @@ template <typename Handler> bool OutlineStream<Handler>::Feed(std::string_view b
     return true;
 }
 
+#if defined(__SSE2__)
+template <typename Handler>
+std::size_t OutlineStream<Handler>::FeedWindows(std::string_view block, std::size_t pos) {
+    const char* const base = block.data();
+    std::size_t start = pos; // of the line being read
+    bool crBefore = false;   // a CR before pos has had its LF taken already
+    // Each line that ends within a window and before the block's last byte, so that the byte
+    // after its break can be looked at.
+    for (std::size_t at = pos; at + 64 < block.size(); at += 64) {
+        const detail::Window64 window = detail::ScanWindow64(base + at, crBefore);
+        crBefore = window.crLast;
+        for (std::uint64_t ends = window.ends; ends != 0; ends &= ends - 1) {
+            const std::size_t stop = at + static_cast<std::size_t>(std::countr_zero(ends));
+            const char brk = base[stop];
+            const std::string_view line = block.substr(start, stop - start);
+            if (brk == '\0') {
+                // A NUL where a line would start begins none.
+                if (stop != start)
+                    Line(line, line.find(':'));
+                textEnded_ = true;
+                return stop;
+            }
+            // The window's colons give the first colon of a line that starts in it.
+            std::size_t colon = detail::kNoColon;
+            if (start >= at) {
+                const std::uint64_t colons = window.colons >> (start - at);
+                if (colons != 0 && static_cast<std::size_t>(std::countr_zero(colons)) < line.size())
+                    colon = static_cast<std::size_t>(std::countr_zero(colons));
+            } else {
+                colon = line.find(':');
+            }
+            PlaceLine(line, colon);
+            start = stop + (brk == '\r' && base[stop + 1] == '\n' ? 2 : 1);
+            if (Done())
+                return start;
+        }
+    }
+    return start;
+}
+#endif
+
 template <typename Handler> void OutlineStream<Handler>::Finish() {
-    if (!partial_.empty() && !Done())
-        Line(partial_);
-    partial_.clear();
-    partial_.shrink_to_fit();
+    if (!partial_.Empty() && !Done())
+        Line(partial_.View(), partial_.View().find(':'));
+    partial_.Release();
 }
 
-template <typename Handler> void OutlineStream<Handler>::Line(std::string_view line) {
+template <typename Handler>
+inline void OutlineStream<Handler>::PlaceLine(std::string_view line, std::size_t colon) {
     if (!nesting_.Ended()) {
-        if (const std::optional<KeyLine> key = ReadKeyLine(line)) {
+        if (const std::optional<KeyLine> key = KeyLineAt(line, colon)) {
             const std::size_t depth = nesting_.Place(key->level);
             if (depth != NestingEngine::kEnds) {
                 handler_.Item(depth, key->caption);

@@ -30,6 +30,10 @@ struct KeyLine {
     std::string_view caption;
 };
 [[nodiscard]] inline std::optional<KeyLine> ReadKeyLine(std::string_view line) noexcept;
+// The same for a line whose first colon is known: its index, or std::string_view::npos when the
+// line has none. For scans that find the colon together with the line's end.
+[[nodiscard]] inline std::optional<KeyLine> KeyLineAt(std::string_view line,
+                                                      std::size_t colon) noexcept;
 
 namespace detail {
 
@@ -62,9 +66,13 @@ inline std::optional<KeyLine> ReadKeyLine(std::string_view line) noexcept {
     }
     if (colon == kNoColon && line.size() > head)
         colon = line.find(':', head);
+    return KeyLineAt(line, colon);
+}
+
+inline std::optional<KeyLine> KeyLineAt(std::string_view line, std::size_t colon) noexcept {
     if (!detail::IsKeyColon(colon))
         return std::nullopt;
-    // Field 1 at ":" is exactly the text before the colon found here.
+    // Field 1 at ":" is exactly the text before the first colon.
     return KeyLine{StrToIntLoose(line.substr(0, colon)), detail::CaptionAt(line, colon)};
 }
 

@@ -23,6 +23,34 @@ inline constexpr std::array<char16_t, 32> kWindows1252High = {
     return byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80u] : char16_t{byte};
 }
 
+// The byte whose character is code, or -1 when the code page has no such character.
+[[nodiscard]] constexpr int Windows1252Byte(char16_t code) noexcept {
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+        return code;
+    for (std::size_t i = 0; i < kWindows1252High.size(); ++i) {
+        if (kWindows1252High[i] == code)
+            return static_cast<int>(0x80 + i);
+    }
+    return -1;
+}
+
+// The byte of the lower-case form of one byte's character, where the code page holds both forms
+// (A-Z, À-Þ but ×, Š, Œ, Ž, Ÿ); every other byte stands for itself.
+[[nodiscard]] constexpr unsigned char Windows1252Lower(unsigned char byte) noexcept {
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7))
+        return static_cast<unsigned char>(byte + 0x20);
+    switch (byte) {
+    case 0x8A: // Š
+    case 0x8C: // Œ
+    case 0x8E: // Ž
+        return static_cast<unsigned char>(byte + 0x10);
+    case 0x9F: // Ÿ
+        return 0xFF;
+    default:
+        return byte;
+    }
+}
+
 // The UTF-8 form of one byte's character: one to three bytes.
 struct Utf8Char {
     std::array<char, 3> bytes;

@@ -1,10 +1,13 @@
 #include "command_line.h"
 
+#include "errors.h"
 #include "platform/file_names.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
+
+#include <string>
 
 namespace qel::viewer {
 
@@ -33,6 +36,15 @@ constexpr const char* kQtFlags[] = {"reverse", "widgetcount", "sync",
 
 QString Usage(const QString& program) {
     return QStringLiteral("Usage: %1 [options] [FILE]\n").arg(program);
+}
+
+// What wrong usage prints: the complaint, a sentence, then the usage line. The complaint may quote
+// an argument; its control bytes are written escaped, so that they cannot act on the terminal.
+QString Misuse(const QString& program, const QString& complaint) {
+    // The argument's own bytes (file_names.h), escaped, and back to characters.
+    const std::string escaped = qel::EscapeControlBytes(qel::platform::ArgumentFileName(complaint));
+    return program + QStringLiteral(": ") + qel::platform::ArgumentText(escaped.c_str()) + u'\n' +
+           Usage(program);
 }
 
 } // namespace
@@ -76,8 +88,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine result;
     if (!parser.parse(arguments)) {
         result.action = CommandLine::Action::Misuse;
-        result.output =
-            program + QStringLiteral(": ") + parser.errorText() + u'\n' + Usage(program);
+        // Qt's complaints are sentences: "Unknown option 'bogus'."
+        result.output = Misuse(program, parser.errorText());
         return result;
     }
     if (parser.isSet(help)) {
@@ -99,8 +111,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
         result.action = CommandLine::Action::Misuse;
-        result.output =
-            program + QStringLiteral(": only one FILE can be opened\n") + Usage(program);
+        result.output = Misuse(program, QStringLiteral("Only one FILE can be given."));
         return result;
     }
     if (!files.isEmpty())

@@ -1,7 +1,10 @@
-// The main window: menu bar, a thin tool bar and the outline view, with the commands Open, Copy
-// to Clipboard and Exit. The components come from the form resource main.ui and keep its names.
+// The main window: menu bar, a thin tool bar, the outline view and the find bar at its foot, with
+// the commands Open, Copy to Clipboard and Exit and the keys Ctrl+F (Find) and F5 (Reload). The
+// components come from the form resource main.ui and keep its names.
 #pragma once
 
+#include "find_bar.h"
+#include "open_document.h"
 #include "platform/help_handler.h"
 #include "platform/open_dialog.h"
 #include "platform/tree_view.h"
@@ -36,6 +39,9 @@ public:
     [[nodiscard]] qel::platform::TTreeView* tvSettings() const noexcept;
     [[nodiscard]] qel::platform::TOpenDialog* OpenDialog() const noexcept { return openDialog_; }
     [[nodiscard]] qel::platform::THelpHandler* hlpMain() const noexcept { return hlpMain_; }
+    [[nodiscard]] qel::viewer::TFindBar* FindBar() const noexcept;
+    // What is open: its name, its content and the outline the view shows.
+    [[nodiscard]] const qel::viewer::TOpenDocument& Document() const noexcept { return *document_; }
 
     // Loads the file at path (its bytes as the file system takes them) and shows its outline, as
     // File, Open does with the file chosen in the dialog. An error is reported in the error box
@@ -57,12 +63,15 @@ public slots:
     void Open1Click();
     void Exit1Click();
     void CopytoClipboard1Click();
+    // Ctrl+F and F5; no menu item carries them.
+    void Find1Click();
+    // Reads the file opened last again. The item selected stays selected, and the view where it
+    // was, when the new outline has an item at its place (its row and its ancestors' rows).
+    void Reload1Click();
 
 private:
-    // The work of File, Open once a file is chosen; errors pass on to the caller's dispatch.
-    void LoadAndBuild(const std::string& path);
-
     std::unique_ptr<Ui::TFrmMain> ui_;
+    std::unique_ptr<qel::viewer::TOpenDocument> document_;
     qel::platform::TOpenDialog* openDialog_;
     qel::platform::THelpHandler* hlpMain_;
 };

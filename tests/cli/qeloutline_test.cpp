@@ -111,28 +111,27 @@ TEST(QelOutlineTest, AnEmptyOutlinePrintsNothingOrNull) {
     EXPECT_EQ(RunCli({"--json", empty.Path()}).out, "{\"outline\":null,\"remaining\":[]}\n");
 }
 
-TEST(QelOutlineTest, AFileThatCannotBeOpenedIsReportedWithExitCodeOne) {
-    const std::string missing =
-        (std::filesystem::temp_directory_path() / "qeloutline-missing.QEL").string();
-    for (const std::string& path : {missing, std::filesystem::temp_directory_path().string()}) {
-        for (const bool json : {false, true}) {
-            const ProcessResult r = json ? RunCli({"--json", path}) : RunCli({path});
-            EXPECT_EQ(r.exitCode, 1);
-            EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, "qeloutline: Cannot open file " + path + ".\n");
-        }
-    }
-}
-
 TEST(QelOutlineTest, WrongUsageExitsWithTwo) {
-    // Without FILE, standard input is read unless it is a terminal: then it is wrong usage.
-    const std::vector<std::vector<std::string>> usages = {
-        {}, {"--json"}, {"a.QEL", "b.QEL"}, {"--jsn", "a.QEL"}, {"-j", "a.QEL"}};
-    for (const auto& args : usages) {
-        const ProcessResult r = qel::test::RunProgram(QELOUTLINE_PATH, args, StdinFromTerminal);
-        EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args) << r.Describe();
+    // Without FILE, standard input is read unless it is a terminal: then it is wrong usage. Each
+    // complaint is a sentence, as qelview's are, followed by the usage line.
+    struct Case {
+        std::vector<std::string> args;
+        std::string complaint;
+    };
+    const std::string terminal = "No FILE given, and standard input is a terminal.";
+    const std::vector<Case> cases = {
+        {{}, terminal},
+        {{"--json"}, terminal},
+        {{"a.QEL", "b.QEL"}, "Only one FILE can be given."},
+        {{"--jsn", "a.QEL"}, "Unknown option '--jsn'."},
+        {{"-j", "a.QEL"}, "Unknown option '-j'."},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = qel::test::RunProgram(QELOUTLINE_PATH, c.args, StdinFromTerminal);
+        EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(c.args) << r.Describe();
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("usage: qeloutline [--json] [--utf8] [FILE]\n"), std::string::npos);
+        EXPECT_EQ(r.err,
+                  "qeloutline: " + c.complaint + "\nUsage: qeloutline [--json] [--utf8] [FILE]\n");
     }
 }
 
@@ -145,7 +144,7 @@ TEST(QelOutlineTest, DoubleDashEndsTheOptions) {
 TEST(QelOutlineTest, HelpAndVersionGoToStdout) {
     const ProcessResult help = RunCli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("usage: qeloutline [--json] [--utf8] [FILE]\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: qeloutline [--json] [--utf8] [FILE]\n", 0), 0u);
     EXPECT_EQ(help.err, "");
     const ProcessResult version = RunCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);

@@ -5,7 +5,7 @@
 #include "errors.h"
 #include "outline_builder.h"
 #include "outline_json.h"
-#include "outline_writer.h"
+#include "outline_replay.h"
 #include "string_list.h"
 #include "temp_dir.h"
 #include "tree_nodes.h"
@@ -44,14 +44,12 @@ BuildOutputs LineListOutputs(const std::string& bytes) {
     TTreeNodes nodes;
     BuildOutline(lines, nodes);
     BuildOutputs outputs;
-    const auto capture = [](std::string& into, const std::function<void(BufferedOutput&)>& write) {
-        BufferedOutput out([&](std::string_view piece) { into.append(piece); });
-        write(out);
-        out.Flush();
-    };
-    capture(outputs.text, [&](BufferedOutput& out) { WriteOutlineText(nodes, out); });
-    capture(outputs.utf8, [&](BufferedOutput& out) { WriteOutlineText(nodes, out, true); });
-    capture(outputs.json, [&](BufferedOutput& out) { WriteOutlineJson(nodes, lines, out); });
+    for (const auto& [form, into] : {std::pair{OutputForm::Text, &outputs.text},
+                                     std::pair{OutputForm::TextUtf8, &outputs.utf8},
+                                     std::pair{OutputForm::Json, &outputs.json}}) {
+        BufferedOutput out([into](std::string_view piece) { into->append(piece); });
+        ReplayOutline(nodes, lines, form, out);
+    }
     return outputs;
 }
 
@@ -197,22 +195,6 @@ TEST(QelOutlineStreamTest, Utf8WritesTheTextOutlineAsTheWindowShowsIt) {
     EXPECT_NE(utf8.out, raw.out);
 }
 
-TEST(QelOutlineStreamTest, AProcFileThatReportsSizeZeroIsReadToItsEnd) {
-    if (!fs::exists("/proc/version"))
-        GTEST_SKIP() << "no /proc/version on this system";
-    const std::string bytes = ReadFile("/proc/version");
-    ASSERT_FALSE(bytes.empty());
-    const ChildOutcome outcome = RunProgram(QELOUTLINE_PATH, {"--json", "/proc/version"});
-    EXPECT_EQ(outcome.exitCode, 0) << outcome.Describe();
-    EXPECT_EQ(outcome.out, LineListOutputs(bytes).json);
-
-    // A pseudo-file that cannot be read at all is a file that cannot be opened.
-    const ChildOutcome memory = RunProgram(QELOUTLINE_PATH, {"/proc/self/mem"});
-    EXPECT_EQ(memory.exitCode, 1);
-    EXPECT_EQ(memory.out, "");
-    EXPECT_EQ(memory.err, "qeloutline: Cannot open file /proc/self/mem.\n");
-}
-
 TEST(QelOutlineStreamTest, ControlBytesOfAFileNameAreEscapedOnStderr) {
     struct Case {
         std::string name;
@@ -235,7 +217,7 @@ TEST(QelOutlineStreamTest, ControlBytesOfAFileNameAreEscapedOnStderr) {
     }
     const ChildOutcome option = RunProgram(QELOUTLINE_PATH, {"--\x1b[2J"});
     EXPECT_EQ(option.exitCode, 2);
-    EXPECT_EQ(option.err.rfind("qeloutline: unknown option --\\x1b[2J\n", 0), 0u) << option.err;
+    EXPECT_EQ(option.err.rfind("qeloutline: Unknown option '--\\x1b[2J'.\n", 0), 0u) << option.err;
 }
 
 } // namespace

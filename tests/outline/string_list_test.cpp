@@ -46,17 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{std::string("\0a", 2), {}}, SplitCase{"", {}},
                     SplitCase{"one line", {"one line"}}, SplitCase{"x\n\n", {"x", ""}},
                     SplitCase{"\n\r\r\n\n", {"", "", "", ""}},
-                    SplitCase{" a \t\r b\t", {" a \t", " b\t"}},
-                    // A UTF-16 file: its first NUL ends the text.
-                    SplitCase{std::string("\xff\xfe"
-                                          "1\0:\0",
-                                          6),
-                              {"\xff\xfe"
-                               "1"}},
-                    SplitCase{"\xef\xbb\xbf"
-                              "1:Setup\n",
-                              {"\xef\xbb\xbf"
-                               "1:Setup"}}));
+                    // UTF-16 and byte-order marks: tests/robustness/odd_content_test.cpp.
+                    SplitCase{" a \t\r b\t", {" a \t", " b\t"}}));
 
 // A plain model of the list, to check the gap that Delete keeps against.
 TEST(StringListTest, DeleteAnywhereMatchesAPlainVector) {

@@ -9,7 +9,7 @@
 #              points at a placeholder address
 #   mime       in such a prefix, with its MIME and desktop databases built, xdg-mime gives a .QEL
 #              file (in any case) the settings type and the type the viewer's launcher
-#   deb        cpack builds qelview_*.deb whose contents and Depends are as expected
+#   deb        cpack builds qelview_*.deb whose contents, Depends and Recommends are as expected
 #   lintian    Debian's lintian finds no error and no warning in that package
 set -euo pipefail
 
@@ -223,6 +223,13 @@ check_deb() {
   if [ "$with_viewer" = 1 ]; then
     grep -Eq '(^|, )libqt6widgets6 \(>= [0-9.]+\)' <<<"$depends" ||
       fail "Depends lacks the computed libqt6widgets6"
+    # Plugins Qt loads at run time, which dpkg-shlibdeps cannot find.
+    local recommends
+    recommends=$(dpkg-deb -f "$deb" Recommends)
+    echo "Recommends: $recommends"
+    for plugin in qt6-wayland libqt6svg6; do
+      grep -Eq "(^|, )$plugin(,|\$)" <<<"$recommends" || fail "Recommends lacks $plugin"
+    done
   fi
 }
 

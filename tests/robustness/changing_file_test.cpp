@@ -1,9 +1,11 @@
 // A file truncated, grown or replaced while LoadFromFile or qeloutline's stream reads it: the lines
 // are those of the bytes actually read, never garbage; a failing read is EFOpenError for the
 // window, and for the stream when nothing was read yet. Files that report size 0 are read whole.
+#include "child_process.h"
 #include "errors.h"
 #include "input_file.h"
 #include "outline_builder.h"
+#include "outline_replay.h"
 #include "outline_text.h"
 #include "outline_writer.h"
 #include "read_interposer.h"
@@ -19,8 +21,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -58,32 +62,21 @@ struct ChangingFile {
     friend void PrintTo(const ChangingFile& c, std::ostream* out) { *out << c.name; }
 };
 
+// Truncates the file to size just before its first read.
+Change TruncatedTo(off_t size) {
+    return [size](std::size_t call, const std::string& path, int fd, void* buffer,
+                  std::size_t count, ReadFunction realRead) {
+        if (call == 0)
+            Truncate(path, size);
+        return realRead(fd, buffer, count);
+    };
+}
+
 const std::vector<ChangingFile>& Cases() {
     static const std::vector<ChangingFile> cases{
-        {"TruncatedInsideALine",
-         [](std::size_t call, const std::string& path, int fd, void* buffer, std::size_t count,
-            ReadFunction realRead) {
-             if (call == 0)
-                 Truncate(path, 13);
-             return realRead(fd, buffer, count);
-         },
-         {"1:Setup", "2:Sc"}},
-        {"TruncatedBetweenCrAndLf",
-         [](std::size_t call, const std::string& path, int fd, void* buffer, std::size_t count,
-            ReadFunction realRead) {
-             if (call == 0)
-                 Truncate(path, 8);
-             return realRead(fd, buffer, count);
-         },
-         {"1:Setup"}},
-        {"TruncatedToNothing",
-         [](std::size_t call, const std::string& path, int fd, void* buffer, std::size_t count,
-            ReadFunction realRead) {
-             if (call == 0)
-                 Truncate(path, 0);
-             return realRead(fd, buffer, count);
-         },
-         {}},
+        {"TruncatedInsideALine", TruncatedTo(13), {"1:Setup", "2:Sc"}},
+        {"TruncatedBetweenCrAndLf", TruncatedTo(8), {"1:Setup"}},
+        {"TruncatedToNothing", TruncatedTo(0), {}},
         // The size taken when the file was opened bounds the read.
         {"AppendedTo",
          [](std::size_t call, const std::string& path, int fd, void* buffer, std::size_t count,
@@ -166,6 +159,18 @@ const std::vector<ChangingFile>& Cases() {
     return cases;
 }
 
+// Loads path into lines, which hold the one line "1:Kept": the load must fail as a file that cannot
+// be opened and keep that line.
+void ExpectFailedOpenKeepsTheList(TStringList& lines, const std::string& path) {
+    try {
+        lines.LoadFromFile(path);
+        ADD_FAILURE() << "no error";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(error.Message(), "Cannot open file " + path);
+    }
+    EXPECT_EQ(Lines(lines), std::vector<std::string>{"1:Kept"});
+}
+
 class ChangingFileTest : public testing::TestWithParam<ChangingFile> {
 protected:
     TempDir dir_;
@@ -182,13 +187,7 @@ TEST_P(ChangingFileTest, LinesAreThoseOfTheBytesRead) {
             return c.change(call, path, fd, buffer, count, realRead);
         });
         if (c.fails) {
-            try {
-                lines.LoadFromFile(path);
-                ADD_FAILURE() << "no error";
-            } catch (const EFOpenError& error) {
-                EXPECT_EQ(error.Message(), "Cannot open file " + path);
-            }
-            EXPECT_EQ(Lines(lines), std::vector<std::string>{"1:Kept"});
+            ExpectFailedOpenKeepsTheList(lines, path);
         } else {
             lines.LoadFromFile(path);
             EXPECT_EQ(Lines(lines), c.lines);
@@ -213,11 +212,7 @@ std::string LineListOutput(const std::string& bytes, OutputForm form) {
     BuildOutline(lines, nodes);
     std::string out;
     BufferedOutput buffer([&](std::string_view piece) { out.append(piece); });
-    if (form == OutputForm::Json)
-        WriteOutlineJson(nodes, lines, buffer);
-    else
-        WriteOutlineText(nodes, buffer);
-    buffer.Flush();
+    ReplayOutline(nodes, lines, form, buffer);
     return out;
 }
 
@@ -302,29 +297,113 @@ TEST(ReadFailingPartWayTest, TheLoadFailsWholeAndTheStreamKeepsWhatItWrote) {
     }
 }
 
-// A regular file that reports size 0, as /proc files do, is read to its end, by the load (whose
-// buffer grows past its first 64 KiB) and by the stream alike.
-TEST(SizeZeroTest, AFileThatReportsSizeZeroIsReadToItsEnd) {
-    std::string text = "1:Root\n";
-    for (int i = 0; i < 20'000; ++i)
-        text += "2:item " + std::to_string(i) + "\r\nComment " + std::to_string(i) + ": x\n";
+// The same failing read in the qeloutline program, the interposer put into it with LD_PRELOAD: the
+// output of what was read stays, the message names the file and the reason, and the status is 1.
+TEST(ReadFailingPartWayTest, QelOutlinePrintsWhatItReadThenTheMessageAndExitsWithOne) {
     const TempDir dir;
-    const std::string path = dir.Write("proc-like.QEL", text);
-    const ReportsSizeZero zero(path);
+    const std::string path = dir.Write("settings.QEL", kText);
+    for (const OutputForm form : {OutputForm::Text, OutputForm::Json}) {
+        std::vector<std::string> args{path};
+        if (form == OutputForm::Json)
+            args.insert(args.begin(), "--json");
+        const ChildOutcome outcome = RunProgram(QELOUTLINE_PATH, args, [&path] {
+            // An instrumented program wants its sanitizer's library first; here it comes second.
+            const char* sanitizer = std::getenv("ASAN_OPTIONS");
+            const std::string options =
+                std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
+            return ::setenv("LD_PRELOAD", QEL_FAILING_READ_PRELOAD, 1) == 0 &&
+                   ::setenv("ASAN_OPTIONS", options.c_str(), 1) == 0 &&
+                   ::setenv("QEL_TEST_FAIL_READS_OF", path.c_str(), 1) == 0 &&
+                   ::setenv("QEL_TEST_FAIL_READS_AFTER", "18", 1) == 0;
+        });
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.Describe();
+        // No full stop after the closing parenthesis.
+        EXPECT_EQ(outcome.err, "qeloutline: Cannot read file " + path + " (Input/output error)\n");
+        const std::string before = LineListOutput("1:Setup\r\n2:Scale\r\n", form);
+        if (form == OutputForm::Text)
+            EXPECT_EQ(outcome.out, before);
+        else // the JSON stops inside the outline: its items so far, without their ends
+            EXPECT_EQ(outcome.out, before.substr(0, before.find("]}")));
+    }
+}
+
+// Files that report size 0 but have content, as the pseudo-files of /proc do: the window's load
+// (whose buffer grows past its first 64 KiB) and qeloutline's stream read them to their end, in
+// this program and, for /proc, in the program itself. One that cannot be read at all
+// (/proc/self/mem) is a file that cannot be opened.
+struct SizeZeroFile {
+    const char* name;
+    std::string path; // empty: a regular file of many lines, made to report size 0
+    bool readable;
+
+    friend void PrintTo(const SizeZeroFile& c, std::ostream* out) { *out << c.name; }
+};
+
+class SizeZeroTest : public testing::TestWithParam<SizeZeroFile> {};
+
+TEST_P(SizeZeroTest, IsReadToItsEndOrCannotBeOpened) {
+    const SizeZeroFile& c = GetParam();
+    const TempDir dir;
+    std::string path = c.path;
+    std::string text;
+    std::optional<ReportsSizeZero> zero;
+    if (path.empty()) {
+        text = "1:Root\n";
+        for (int i = 0; i < 20'000; ++i)
+            text += "2:item " + std::to_string(i) + "\r\nComment " + std::to_string(i) + ": x\n";
+        path = dir.Write("proc-like.QEL", text);
+        zero.emplace(path);
+    } else if (::access(path.c_str(), F_OK) != 0) {
+        GTEST_SKIP() << "no " << path << " on this system";
+    } else if (c.readable) {
+        text = ReadFile(path);
+        ASSERT_FALSE(text.empty());
+    }
 
     TStringList lines;
-    lines.LoadFromFile(path);
-    TStringList expected;
-    expected.SetText(text);
-    EXPECT_EQ(Lines(lines), Lines(expected));
+    lines.SetText("1:Kept\n");
+    if (c.readable) {
+        lines.LoadFromFile(path);
+        TStringList expected;
+        expected.SetText(text);
+        EXPECT_EQ(Lines(lines), Lines(expected));
+    } else {
+        ExpectFailedOpenKeepsTheList(lines, path);
+    }
 
     for (const OutputForm form : {OutputForm::Text, OutputForm::Json}) {
-        std::string out;
-        StreamOutline(path, form, out);
-        EXPECT_EQ(out, LineListOutput(text, form));
+        if (c.readable) {
+            std::string out;
+            StreamOutline(path, form, out);
+            EXPECT_EQ(out, LineListOutput(text, form));
+        }
+        if (zero)
+            continue; // the program does not see this process's fstat()
+        std::vector<std::string> args{path};
+        if (form == OutputForm::Json)
+            args.insert(args.begin(), "--json");
+        const ChildOutcome program = RunProgram(QELOUTLINE_PATH, args);
+        if (c.readable) {
+            EXPECT_EQ(program.exitCode, 0) << program.Describe();
+            EXPECT_EQ(program.out, LineListOutput(text, form));
+        } else {
+            EXPECT_EQ(program.exitCode, 1);
+            EXPECT_EQ(program.out, "");
+            EXPECT_EQ(program.err, "qeloutline: Cannot open file " + path + ".\n");
+        }
     }
-    EXPECT_GE(zero.Calls(), 3u) << "fstat() was not intercepted";
+    if (zero) {
+        EXPECT_GE(zero->Calls(), 3u) << "fstat() was not intercepted";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, SizeZeroTest,
+                         testing::Values(SizeZeroFile{"RegularFileReportingZero", "", true},
+                                         SizeZeroFile{"ProcVersion", "/proc/version", true},
+                                         SizeZeroFile{"ProcSelfMem", "/proc/self/mem", false}),
+                         [](const testing::TestParamInfo<SizeZeroFile>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // The lines of the first size bytes of text, which has LF line breaks only.
 std::vector<std::string> LinesOfPrefix(std::string_view text, std::size_t size) {
@@ -370,8 +449,12 @@ TEST(ChangingFileStressTest, LoadsDuringConstantTruncationAndGrowthSeeOnlyBytesT
         }
     });
 
+    // At least 2,000 loads; on a busy machine the writer may get little time, so loading goes on
+    // (up to a bound) until the file was seen at enough sizes to show that it moved meanwhile.
     std::set<std::size_t> sizesRead;
-    for (int load = 0; load < 2000 && !testing::Test::HasFailure(); ++load) {
+    for (int load = 0;
+         (load < 2000 || (sizesRead.size() <= 10 && load < 200000)) && !testing::Test::HasFailure();
+         ++load) {
         TStringList lines;
         lines.LoadFromFile(path);
         const std::string_view bytes = lines.SharedContent()->Bytes();

@@ -1,6 +1,6 @@
-// Large files: one line of 100 MB, 10,000,000 short lines, and a chain 1,000,000 levels deep.
-// Loads and builds run in a child process, so that their peak resident memory can be measured
-// against a baseline taken in the same child just before.
+// Large files: one line of 100 MB, 10,000,000 short lines, more than 4 GiB through qeloutline, and
+// a chain 1,000,000 levels deep. Loads and builds run in a child process, so that their peak
+// resident memory can be measured against a baseline taken in the same child just before.
 #include "chain_text.h"
 #include "child_process.h"
 #include "outline_builder.h"
@@ -16,13 +16,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -120,7 +124,8 @@ void ExpectMemoryWithinBudget(const Usage& usage) {
                                     static_cast<double>(usage.fileBytes)) /
                                        static_cast<double>(usage.lines));
     if (kUnderAddressSanitizer)
-        return; // shadow memory and quarantine make the figure meaningless
+        GTEST_SKIP() << "the outline was checked; its memory not, as shadow memory and quarantine "
+                        "make the figure meaningless";
     EXPECT_LE(usage.peakAboveBaseline, budget + kFixedAllowance);
 }
 
@@ -226,8 +231,8 @@ std::size_t PeakOfQelOutline(const std::vector<std::string>& args) {
     return RunMeasured(argv).peakBytes;
 }
 
-// qeloutline writes as it reads: printing a file of 128 MiB takes no more memory than printing a
-// tiny one, apart from the remaining lines --json keeps.
+// qeloutline writes as it reads: printing a file of 64.6 MB (16,080,001 short lines) takes no more
+// memory than printing a tiny one, apart from the remaining lines --json keeps.
 TEST_F(LargeInputTest, QelOutlinePrintsALargeFileInMemoryBoundedByItsDepth) {
     if (kUnderAddressSanitizer)
         GTEST_SKIP() << "shadow memory and quarantine make resident-memory figures meaningless";
@@ -261,6 +266,62 @@ TEST_F(LargeInputTest, QelOutlinePrintsALargeFileInMemoryBoundedByItsDepth) {
                     json ? " --json" : "", fileBytes, peak, base, budget);
         EXPECT_LE(peak, budget) << (json ? "--json" : "text");
     }
+}
+
+// More than 4 GiB through a FIFO, written as qeloutline reads it: a root, 4,097 comment lines of
+// 1 MiB, then an item past the first 4 GiB, which must print under the root.
+TEST_F(LargeInputTest, QelOutlinePrintsAnItemPastTheFirstFourGibibytes) {
+    constexpr std::size_t kLineBytes = std::size_t{1} << 20;
+    constexpr std::size_t kComments = 4097;
+    std::string comment(kLineBytes, 'x');
+    comment.replace(0, 9, "Comment: ");
+    comment.back() = '\n';
+    const std::string fifo = dir_.File("huge.QEL");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A reader that goes away ends the writes with EPIPE rather than the test with SIGPIPE.
+    struct sigaction ignore {};
+    struct sigaction old {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &old), 0);
+
+    std::size_t written = 0;
+    std::thread writer([&] {
+        UniqueFd out;
+        // Waits for qeloutline to open the FIFO, for ten seconds at most.
+        for (int tries = 0; tries < 1000 && !out.Valid(); ++tries) {
+            out.Reset(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+            if (!out.Valid())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!out.Valid() || ::fcntl(out.Get(), F_SETFL, 0) != 0)
+            return;
+        (void)::fcntl(out.Get(), F_SETPIPE_SZ, static_cast<int>(kLineBytes));
+        const auto put = [&](std::string_view bytes) {
+            while (!bytes.empty()) {
+                const ssize_t n = ::write(out.Get(), bytes.data(), bytes.size());
+                if (n <= 0)
+                    return false;
+                bytes.remove_prefix(static_cast<std::size_t>(n));
+                written += static_cast<std::size_t>(n);
+            }
+            return true;
+        };
+        if (!put("1:Root\n"))
+            return;
+        for (std::size_t i = 0; i < kComments; ++i) {
+            if (!put(comment))
+                return;
+        }
+        (void)put("2:Past 4 GiB\n");
+    });
+    const ChildOutcome outcome = RunProgram(QELOUTLINE_PATH, {fifo}, {}, std::chrono::seconds(110));
+    writer.join();
+    ::sigaction(SIGPIPE, &old, nullptr);
+    std::printf("%zu bytes through a FIFO\n", written);
+    EXPECT_GT(written, std::size_t{4} << 30);
+    EXPECT_EQ(written, 7 + kComments * kLineBytes + 13);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.Describe();
+    EXPECT_EQ(outcome.out, "Root\n  Past 4 GiB\n");
 }
 
 // A chain a million levels deep below its root (ChainText), each line ended by CR LF.

@@ -65,9 +65,10 @@ TEST_F(RepeatedLoadTest, AThousandLoadsKeepDescriptorsAndMemoryFlat) {
     const std::size_t grown = ResidentBytes() > resident ? ResidentBytes() - resident : 0;
     std::printf("resident memory after 1,000 rounds: %zu bytes more than after the warm-up\n",
                 grown);
-    if (!kUnderAddressSanitizer) { // its quarantine holds freed memory on purpose
-        EXPECT_LT(grown, std::size_t{1} << 20);
-    }
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "descriptors were checked; memory not, as AddressSanitizer's quarantine "
+                        "holds freed memory on purpose";
+    EXPECT_LT(grown, std::size_t{1} << 20);
 }
 
 } // namespace

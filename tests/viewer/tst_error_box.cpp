@@ -1,6 +1,9 @@
-// The error box on a screen 1280 pixels wide: its text is plain text whatever the message holds,
-// and every character of a long message shows, wrapped inside words that do not fit a line,
-// while the box's text and what is copied from it stay exactly the message.
+// The error box on a screen of 1280 by 800 pixels: its text is plain text whatever the message
+// holds, and every character of a long message shows, wrapped inside words that do not fit a line
+// and scrolling inside the box when it is too long for the screen, while the box with its OK
+// button stays on the screen and the box's text and what is copied from it stay exactly the
+// message.
+#include "main.h"
 #include "platform/application.h"
 #include "platform/error_box.h"
 #include "viewer_test_support.h"
@@ -9,6 +12,8 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
 
 #include <memory>
@@ -37,6 +42,11 @@ struct Shown {
     QSizeF laidOutSize;
     int heightForWidth = 0;
     QRect frame;
+    QRect okButton; // in screen coordinates
+    bool okVisible = false;
+    // How far the text's visible part reaches down and can be scrolled, in the label's
+    // coordinates: all of the label when it does not scroll.
+    int textReach = 0;
     QString copied;
     bool shown = false;
 };
@@ -59,12 +69,16 @@ private:
 };
 
 void ErrorBoxTest::initTestCase() {
-    // The test runs on a screen configured as 1280 by 1024.
-    QCOMPARE(QGuiApplication::primaryScreen()->geometry().width(), 1280);
+    // The test runs on a screen configured as 1280 by 800.
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1280, 800));
 }
 
 Shown ErrorBoxTest::Show(const QString& message) {
     Shown shown;
+    // Over the main window, as the box of a failed open shows.
+    const std::unique_ptr<TFrmMain> window = qel::test::ShowMainWindow();
+    if (!window)
+        return shown;
     const QObject scope;
     qel::test::WhenModal<QMessageBox>(&scope, [&shown](QMessageBox* box) {
         (void)QTest::qWaitForWindowExposed(box);
@@ -73,12 +87,24 @@ Shown ErrorBoxTest::Show(const QString& message) {
         shown.text = box->text();
         shown.format = box->textFormat();
         shown.frame = box->frameGeometry();
+        if (const QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            shown.okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+            shown.okVisible = ok->isVisible();
+        }
         if (const auto* errorBox = dynamic_cast<qel::platform::TErrorBox*>(box)) {
             const QLabel* label = errorBox->TextLabel();
             shown.labelFormat = label->textFormat();
             shown.labelText = label->text();
             shown.labelSize = label->contentsRect().size();
             shown.heightForWidth = label->heightForWidth(label->width());
+            shown.textReach = label->height();
+            if (const auto* area = qobject_cast<const QScrollArea*>(
+                    label->parentWidget() != nullptr ? label->parentWidget()->parentWidget()
+                                                     : nullptr)) {
+                if (area->widget() == label)
+                    shown.textReach =
+                        area->viewport()->height() + area->verticalScrollBar()->maximum();
+            }
             if (const auto* document = label->findChild<QTextDocument*>()) {
                 shown.laidOut = document->toPlainText();
                 shown.laidOutSize = document->size();
@@ -130,6 +156,14 @@ void ErrorBoxTest::everyCharacterShows_data() {
     QTest::newRow("many long parts") << "Cannot open file " + LongPath(16, 120);
     QTest::newRow("long words and blanks")
         << "Cannot open file " + LongPath(2, 300) + " and " + QString(500, u'x');
+    // A legal path of 3,856 characters: 15 parts of 250 and a name of 84, under mktemp -d's folder.
+    QString longest = QStringLiteral("/tmp/tmp.AbCdEfGhIj/");
+    for (int part = 0; part < 15; ++part)
+        longest += QString(250, u'a') + u'/';
+    longest += QString(80, u'b') + QStringLiteral(".QEL");
+    QTest::newRow("path of 3,856 characters") << "Cannot open file " + longest;
+    QTest::newRow("path of 3,856 characters with blanks")
+        << "Cannot open file " + QString(longest).replace(u'a', u' ');
 }
 
 void ErrorBoxTest::everyCharacterShows() {
@@ -157,6 +191,13 @@ void ErrorBoxTest::everyCharacterShows() {
                             .arg(shown.laidOutSize.height())
                             .arg(shown.labelSize.height())));
     QVERIFY(shown.heightForWidth <= shown.labelSize.height() + 1);
+    // The OK button shows on the screen, and every line of the text can be scrolled into view.
+    QVERIFY(shown.okVisible);
+    QVERIFY(screen.contains(shown.okButton));
+    QVERIFY2(shown.textReach >= shown.laidOutSize.height() - 1,
+             qPrintable(QStringLiteral("text %1 high, reached %2")
+                            .arg(shown.laidOutSize.height())
+                            .arg(shown.textReach)));
     // What is copied is the message exactly, without the breaks of its lines.
     QCOMPARE(shown.copied, expected);
 }

@@ -16,7 +16,6 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QToolTip>
 #include <QWhatsThis>
 
 #include <functional>
@@ -51,15 +50,9 @@ private slots:
     void exitEndsTheApplication_data();
     void exitEndsTheApplication();
     void regainedFocusShowsNoItemAsChosen();
-    void toolTipShowsACaptionThatDoesNotFit_data();
-    void toolTipShowsACaptionThatDoesNotFit();
     void buildOutlineShowsCaptionsByteForByte();
     void modelPassesTheItemModelTester();
-    void textAfterColonIsTheCoresRule_data();
-    void textAfterColonIsTheCoresRule();
     void deepChainExpandsDownToTheDisplayDepthOnly();
-    void expandingPastTheDisplayDepthIsRefused_data();
-    void expandingPastTheDisplayDepthIsRefused();
     void chainDeeperThanQtCanLayOutOpens();
 
 private:
@@ -433,30 +426,6 @@ void MainWindowTest::regainedFocusShowsNoItemAsChosen() {
     QCOMPARE(view->currentIndex(), view->model()->index(0, 0));
 }
 
-void MainWindowTest::toolTipShowsACaptionThatDoesNotFit_data() {
-    QTest::addColumn<int>("row");
-    QTest::addColumn<bool>("shown");
-    QTest::newRow("short caption") << 0 << false;
-    QTest::newRow("caption wider than the view") << 1 << true;
-}
-
-void MainWindowTest::toolTipShowsACaptionThatDoesNotFit() {
-    QFETCH(int, row);
-    QFETCH(bool, shown);
-    const QString longCaption = QStringLiteral("Long ") + QString(300, u'x');
-    Build("1:Root\n2:Short\n2:" + longCaption.toLatin1() + "\n");
-    TTreeView* view = window_->tvSettings();
-    const QModelIndex item = view->model()->index(row, 0, view->model()->index(0, 0));
-    const QPoint at = view->visualRect(item).topLeft() + QPoint(5, 3);
-    QToolTip::hideText();
-    QHelpEvent request(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(view->viewport(), &request);
-    QCOMPARE(QToolTip::isVisible(), shown);
-    if (shown)
-        QCOMPARE(QToolTip::text(), longCaption);
-    QToolTip::hideText();
-}
-
 void MainWindowTest::buildOutlineShowsCaptionsByteForByte() {
     // Windows-1252 bytes, each one character: e-acute, the euro sign, a UTF-8 sequence as two.
     Build("1:caf\xE9\n2:\x80 5\n2:\xC3\xA9\n");
@@ -469,33 +438,14 @@ void MainWindowTest::modelPassesTheItemModelTester() {
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     Build("Comment: first\n1:Setup\n2:Scale\n3:Capacity\n3:Units\n2:Serial\n4:Baud\n3:Parity\n"
           "4:Stop bits\n2:Display\n");
-    QVERIFY(!QTest::currentTestFailed());
     Build(Chain(50));
-    QVERIFY(!QTest::currentTestFailed());
     Build("");
     QCOMPARE(window_->tvSettings()->model()->rowCount(), 0);
     Build("1:Root\n2:a\n2:b\n3:c\n2:d\n");
-    QVERIFY(!QTest::currentTestFailed());
-}
-
-void MainWindowTest::textAfterColonIsTheCoresRule_data() {
-    QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<QByteArray>("caption");
-    QTest::newRow("level and caption") << QByteArray("2:Scale") << QByteArray("Scale");
-    QTest::newRow("no colon") << QByteArray("Item 7") << QByteArray("Item 7");
-    QTest::newRow("second colon kept") << QByteArray("12:a:b") << QByteArray("a:b");
-    QTest::newRow("colon last") << QByteArray("3:") << QByteArray("");
-    QTest::newRow("empty") << QByteArray("") << QByteArray("");
-}
-
-void MainWindowTest::textAfterColonIsTheCoresRule() {
-    QFETCH(QByteArray, line);
-    QFETCH(QByteArray, caption);
-    QCOMPARE(QByteArray::fromStdString(window_->TextAfterColon(line.toStdString())), caption);
 }
 
 void MainWindowTest::deepChainExpandsDownToTheDisplayDepthOnly() {
-    constexpr int kDeepest = TTreeView::kMaxExpandedLevel;
+    constexpr int kDeepest = qel::test::kDeepestShownLevel;
     const int items = kDeepest + 100;
     Build(Chain(items));
     const QAbstractItemModel& model = *window_->tvSettings()->model();
@@ -514,76 +464,19 @@ void MainWindowTest::deepChainExpandsDownToTheDisplayDepthOnly() {
         window_->tvSettings()->visualRect(deepest)));
 }
 
-void MainWindowTest::expandingPastTheDisplayDepthIsRefused_data() {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("expand()") << "call";
-    QTest::newRow("Right key") << "right";
-    QTest::newRow("+ key") << "plus";
-    QTest::newRow("* key on the root") << "asterisk";
-    QTest::newRow("click on the button") << "click";
-    QTest::newRow("double click") << "doubleclick";
-}
-
-void MainWindowTest::expandingPastTheDisplayDepthIsRefused() {
-    QFETCH(QString, how);
-    constexpr int kDeepest = TTreeView::kMaxExpandedLevel;
-    Build(Chain(kDeepest + 10));
-    TTreeView* view = window_->tvSettings();
-    const QAbstractItemModel& model = *view->model();
-    const QModelIndex limit = ChainItem(model, kDeepest);
-    QVERIFY(!view->isExpanded(limit));
-    QToolTip::hideText();
-
-    if (how == u"call") {
-        view->expand(limit);
-    } else if (how == u"asterisk") {
-        view->collapse(ChainItem(model, 0));
-        view->setCurrentIndex(ChainItem(model, 0));
-        QTest::keyClick(view, Qt::Key_Asterisk);
-        // Everything above the limit is expanded again.
-        QVERIFY(view->isExpanded(ChainItem(model, 0)));
-        QVERIFY(view->isExpanded(ChainItem(model, kDeepest - 1)));
-    } else if (how == u"right" || how == u"plus") {
-        view->setCurrentIndex(limit);
-        QTest::keyClick(view, how == u"right" ? Qt::Key_Right : Qt::Key_Plus);
-    } else {
-        view->scrollTo(limit);
-        const QRect item = view->visualRect(limit);
-        QVERIFY(view->viewport()->rect().contains(item.topLeft()));
-        if (how == u"click") {
-            const QPoint button(item.left() - view->indentation() / 2, item.center().y());
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button);
-        } else {
-            // As a mouse does it: the first click, then the second press, which comes as a
-            // double click, and its release. (A double click alone, Qt takes for a first press.)
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, item.center());
-            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, item.center());
-        }
-    }
-    QApplication::processEvents();
-    QVERIFY(!view->isExpanded(limit));
-    // The user is told why.
-    QVERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), TTreeView::DepthNotice());
-    QToolTip::hideText();
-    // An item above the limit can still be collapsed and expanded by the user.
-    const QModelIndex above = ChainItem(model, kDeepest - 1);
-    view->collapse(above);
-    QVERIFY(!view->isExpanded(above));
-    view->expand(above);
-    QVERIFY(view->isExpanded(above));
-}
-
 void MainWindowTest::chainDeeperThanQtCanLayOutOpens() {
     // About 26,000 expanded levels overflow the stack in QTreeView's layout.
     const int items = 30000;
     Build(Chain(items));
-    QCOMPARE(ChainLength(*window_->tvSettings()->model()), items);
-    window_->tvSettings()->verticalScrollBar()->setValue(
-        window_->tvSettings()->verticalScrollBar()->maximum());
-    const QImage painted = window_->tvSettings()->grab().toImage();
-    QVERIFY(!painted.isNull());
+    TTreeView& view = *window_->tvSettings();
+    QCOMPARE(ChainLength(*view.model()), items);
+    // The deepest row shown is drawn where it lies.
+    const QModelIndex deepest = ChainItem(*view.model(), qel::test::kDeepestShownLevel);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    view.scrollTo(deepest);
+    const QRect row = view.visualRect(deepest) & view.viewport()->rect();
+    QVERIFY(!row.isEmpty());
+    QVERIFY(qel::test::PaintsSomethingIn(*view.viewport(), row));
 }
 
 QEL_VIEWER_TEST_MAIN(MainWindowTest)

@@ -1,5 +1,5 @@
-// File, Open (F3) driven as a user drives it: the dialog, the outline it leads to, Cancel, a file
-// that cannot be opened, and what the dialog remembers.
+// File, Open (F3) driven as a user drives it: the dialog, the outline it leads to, Cancel, and what
+// the dialog remembers. Files that cannot be opened are tst_robustness.cpp's.
 #include "main.h"
 #include "viewer_test_support.h"
 
@@ -10,7 +10,6 @@
 
 #include <memory>
 
-using qel::test::BoxSeen;
 using qel::test::Dump;
 using qel::test::WhenModal;
 
@@ -74,7 +73,6 @@ private slots:
     void eachOpenReplacesTheOutline_data();
     void eachOpenReplacesTheOutline();
     void cancelLeavesTheOutline();
-    void fileThatCannotBeOpenedIsReportedAndLeavesTheOutline();
     void dialogRemembersFileAndFilterOfTheLastConfirmedUse();
     void filtersMatchWithoutRegardToCaseAndAllFilesMatchesEveryFile();
 
@@ -176,28 +174,6 @@ void OpenCommandTest::cancelLeavesTheOutline() {
         qel::test::ClickCancel(dialog);
     });
     QCOMPARE(Dump(*window_->tvSettings()), kFirstOutline);
-}
-
-void OpenCommandTest::fileThatCannotBeOpenedIsReportedAndLeavesTheOutline() {
-    OpenFile(Path("first.QEL"));
-    const auto box = std::make_shared<BoxSeen>();
-    Open([&](QFileDialog* dialog) {
-        qel::test::RecordNextBox(window_.get(), box);
-        qel::test::TypeFileName(dialog, Path("missing.QEL"));
-        qel::test::ClickOpen(dialog);
-    });
-    QVERIFY(box->shown);
-    QCOMPARE(box->text, QStringLiteral("Cannot open file ") +
-                            QDir::toNativeSeparators(Path("missing.QEL")) + u'.');
-    // The test program is named QELView.open-test: the title is its name up to the first ".",
-    // the rest after the first character in lower case.
-    QCOMPARE(box->title, QStringLiteral("Qelview"));
-    QCOMPARE(box->icon, QMessageBox::Critical);
-    QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(Dump(*window_->tvSettings()), kFirstOutline);
-    // The application goes on: the next open works.
-    OpenFile(Path("second.qel"), kAllFilesEntry);
-    QCOMPARE(Dump(*window_->tvSettings()), kSecondOutline);
 }
 
 void OpenCommandTest::dialogRemembersFileAndFilterOfTheLastConfirmedUse() {

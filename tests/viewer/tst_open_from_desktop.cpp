@@ -1,6 +1,7 @@
 // Opening a file from the desktop: named on the command line (qelview [FILE]), or dropped on the
 // window. Both go the way of File, Open: the same outline, the same error box. Also what qelview
 // prints for --help, --version and wrong usage, run as its own process without a display.
+#include "child_process.h"
 #include "command_line.h"
 #include "main.h"
 #include "platform/file_drop.h"
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -19,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using qel::test::BoxSeen;
@@ -102,6 +105,8 @@ private slots:
     void helpVersionAndMisuseNeedNoDisplay_data();
     void helpVersionAndMisuseNeedNoDisplay();
 
+    void fileFromTheCommandLineOpensThroughTheProgramsEntry_data();
+    void fileFromTheCommandLineOpensThroughTheProgramsEntry();
     void fileFromTheCommandLineShowsItsOutline_data();
     void fileFromTheCommandLineShowsItsOutline();
     void missingFileFromTheCommandLineIsReported_data();
@@ -114,6 +119,9 @@ private slots:
     void droppedFileOpens_data();
     void droppedFileOpens();
     void droppedFolderIsReported();
+
+    void reloadRereadsTheFileOpenedEachWay_data();
+    void reloadRereadsTheFileOpenedEachWay();
 
 private:
     [[nodiscard]] QByteArray Path(const QByteArray& name) const {
@@ -179,10 +187,19 @@ void OpenFromDesktopTest::commandLine_data() {
     QTest::newRow("--version") << Args{"--version"} << version << QByteArray()
                                << "qelview " QEL_VERSION;
     QTest::newRow("-v with a file") << Args{"a.QEL", "-v"} << version << QByteArray() << "qelview";
-    QTest::newRow("unknown option") << Args{"--bogus"} << misuse << QByteArray() << "Usage:";
-    QTest::newRow("two files") << Args{"a.QEL", "b.QEL"} << misuse << QByteArray() << "Usage:";
+    // Wrong usage: a sentence, as qeloutline's complaints are, then the usage line.
+    const QString usage = QStringLiteral("\nUsage: qelview [options] [FILE]\n");
+    QTest::newRow("unknown option")
+        << Args{"--bogus"} << misuse << QByteArray() << "qelview: Unknown option 'bogus'." + usage;
+    QTest::newRow("two files") << Args{"a.QEL", "b.QEL"} << misuse << QByteArray()
+                               << "qelview: Only one FILE can be given." + usage;
     QTest::newRow("Qt option without its value")
-        << Args{"-platform"} << misuse << QByteArray() << "Usage:";
+        << Args{"-platform"} << misuse << QByteArray()
+        << "qelview: Missing value after '-platform'." + usage;
+    // An argument's control bytes cannot act on the terminal.
+    QTest::newRow("control bytes in an option")
+        << Args{"--\x1b[2J\x7f"} << misuse << QByteArray()
+        << "qelview: Unknown option '\\x1b[2J\\x7f'." + usage;
 }
 
 void OpenFromDesktopTest::commandLine() {
@@ -195,7 +212,11 @@ void OpenFromDesktopTest::commandLine() {
     QCOMPARE(parsed.file.has_value(), !file.isEmpty());
     if (parsed.file)
         QCOMPARE(QByteArray::fromStdString(*parsed.file), file);
-    QVERIFY2(parsed.output.contains(output), qPrintable(parsed.output));
+    // Nothing to print for a run; part of the text for the others.
+    if (output.isEmpty())
+        QCOMPARE(parsed.output, QString());
+    else
+        QVERIFY2(parsed.output.contains(output), qPrintable(parsed.output));
 }
 
 void OpenFromDesktopTest::helpVersionAndMisuseNeedNoDisplay_data() {
@@ -210,10 +231,12 @@ void OpenFromDesktopTest::helpVersionAndMisuseNeedNoDisplay_data() {
     QTest::newRow("Qt's option and --version")
         << QStringList{"-platform", "xcb", "--version"} << 0
         << QByteArray("qelview " QEL_VERSION "\n") << QByteArray();
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QByteArray()
-                                    << QByteArray("Usage: qelview [options] [FILE]\n");
-    QTest::newRow("two files") << QStringList{"a.QEL", "b.QEL"} << 2 << QByteArray()
-                               << QByteArray("Usage: qelview [options] [FILE]\n");
+    QTest::newRow("unknown option")
+        << QStringList{"--bogus"} << 2 << QByteArray()
+        << QByteArray("qelview: Unknown option 'bogus'.\nUsage: qelview [options] [FILE]\n");
+    QTest::newRow("two files")
+        << QStringList{"a.QEL", "b.QEL"} << 2 << QByteArray()
+        << QByteArray("qelview: Only one FILE can be given.\nUsage: qelview [options] [FILE]\n");
 }
 
 void OpenFromDesktopTest::helpVersionAndMisuseNeedNoDisplay() {
@@ -234,6 +257,34 @@ void OpenFromDesktopTest::helpVersionAndMisuseNeedNoDisplay() {
         QVERIFY2(run.err.endsWith(err), run.err.constData());
     if (arguments.contains(QStringLiteral("--help")))
         QVERIFY(run.out.contains("--version"));
+}
+
+void OpenFromDesktopTest::fileFromTheCommandLineOpensThroughTheProgramsEntry_data() {
+    QTest::addColumn<QByteArray>("argument");
+    QTest::addColumn<bool>("fromItsFolder");
+    QTest::addColumn<QString>("shown");
+    const QString window = QStringLiteral("window: QEL Viewer\n");
+    QTest::newRow("full path") << Path("good.QEL") << false << window + kOutline;
+    QTest::newRow("relative to the current folder")
+        << QByteArray("good.QEL") << true << window + kOutline;
+    QTest::newRow("name that is not UTF-8, relative") << kLatin1Name << true << window + kOutline;
+    QTest::newRow("missing, relative") << QByteArray("missing.QEL") << true
+                                       << window + QStringLiteral("box: Cannot open file ") +
+                                              dir_.path() + QStringLiteral("/missing.QEL.\n");
+}
+
+void OpenFromDesktopTest::fileFromTheCommandLineOpensThroughTheProgramsEntry() {
+    QFETCH(QByteArray, argument);
+    QFETCH(bool, fromItsFolder);
+    QFETCH(QString, shown);
+    // qelview's main() in a process of its own, started from the file's folder or from elsewhere;
+    // it prints what its window showed (qelview_observer.cpp).
+    const QByteArray folder = fromItsFolder ? QFile::encodeName(dir_.path()) : QByteArray("/");
+    const qel::test::ChildOutcome run =
+        qel::test::RunProgram(QELVIEW_OBSERVED_PATH, {argument.toStdString()},
+                              [folder] { return ::chdir(folder.constData()) == 0; });
+    QVERIFY2(run.exitCode == 0, run.Describe().c_str());
+    QCOMPARE(QString::fromStdString(run.out), shown);
 }
 
 void OpenFromDesktopTest::fileFromTheCommandLineShowsItsOutline_data() {
@@ -266,25 +317,44 @@ void OpenFromDesktopTest::fileFromTheCommandLineShowsItsOutline() {
 
 void OpenFromDesktopTest::missingFileFromTheCommandLineIsReported_data() {
     QTest::addColumn<QByteArray>("argument");
+    // Run from a current folder that has been removed since.
+    QTest::addColumn<bool>("folderGone");
+    // The box's text, {dir} standing for the test's folder.
     QTest::addColumn<QString>("shown");
-    QTest::newRow("relative") << QByteArray("missing.QEL") << QStringLiteral("missing.QEL");
+    QTest::newRow("relative") << QByteArray("missing.QEL") << false
+                              << QStringLiteral("Cannot open file {dir}/missing.QEL.");
     // The byte that is not UTF-8 shows as U+FFFD, not left out.
     QTest::newRow("name that is not UTF-8")
-        << QByteArray("miss\xe9.QEL") << QStringLiteral("miss\ufffd.QEL");
+        << QByteArray("miss\xe9.QEL") << false
+        << QStringLiteral("Cannot open file {dir}/miss\ufffd.QEL.");
+    // A name that cannot be made absolute shows as given; a blank ends the message, so no full
+    // stop follows, as in qeloutline's message.
+    QTest::newRow("empty name") << QByteArray("") << false << QStringLiteral("Cannot open file ");
+    QTest::newRow("relative, current folder removed")
+        << QByteArray("rel.QEL") << true << QStringLiteral("Cannot open file rel.QEL.");
+    QTest::newRow("relative with .., current folder removed")
+        << QByteArray("../rel.QEL") << true << QStringLiteral("Cannot open file ../rel.QEL.");
+    QTest::newRow("full path, current folder removed")
+        << QByteArray("{dir}/missing.QEL") << true
+        << QStringLiteral("Cannot open file {dir}/missing.QEL.");
 }
 
 void OpenFromDesktopTest::missingFileFromTheCommandLineIsReported() {
     QFETCH(QByteArray, argument);
+    QFETCH(bool, folderGone);
     QFETCH(QString, shown);
     window_->OpenFileFromCommandLine(Path("good.QEL").toStdString());
-    QVERIFY(QDir::setCurrent(dir_.path()));
+    QTemporaryDir gone;
+    QVERIFY(QDir::setCurrent(folderGone ? gone.path() : dir_.path()));
+    if (folderGone)
+        QVERIFY(QDir().rmdir(gone.path()));
     const auto box = std::make_shared<BoxSeen>();
     qel::test::RecordNextBox(window_.get(), box);
+    argument.replace("{dir}", QFile::encodeName(dir_.path()));
     window_->OpenFileFromCommandLine(argument.toStdString());
     QVERIFY(box->shown);
-    // The full path, as File, Open shows it (with the system's separators).
-    QCOMPARE(box->text, QStringLiteral("Cannot open file ") +
-                            QDir::toNativeSeparators(dir_.path() + u'/' + shown) + u'.');
+    // The full path, as File, Open shows it, where there is one; never a library's own text.
+    QCOMPARE(box->text, shown.replace(QStringLiteral("{dir}"), dir_.path()));
     QCOMPARE(box->title, QStringLiteral("Qelview"));
     QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -404,6 +474,53 @@ void OpenFromDesktopTest::droppedFolderIsReported() {
                             QDir::toNativeSeparators(dir_.filePath("folder.QEL")) + u'.');
     QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(Dump(*window_->tvSettings()), kOutline);
+}
+
+void OpenFromDesktopTest::reloadRereadsTheFileOpenedEachWay_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("File, Open") << "dialog" << QByteArray("reload.QEL");
+    QTest::newRow("command line") << "argument" << QByteArray("reload.QEL");
+    QTest::newRow("command line, name that is not UTF-8") << "argument" << QByteArray("r\xe9.QEL");
+    QTest::newRow("drop") << "drop" << QByteArray("reload.QEL");
+    QTest::newRow("drop, name that is not UTF-8") << "drop" << QByteArray("r\xe9.QEL");
+}
+
+void OpenFromDesktopTest::reloadRereadsTheFileOpenedEachWay() {
+    QFETCH(QString, way);
+    QFETCH(QByteArray, name);
+    const QByteArray path = Path(name);
+    const auto write = [&path](const QByteArray& text) {
+        FILE* file = std::fopen(path.constData(), "wb");
+        QVERIFY(file != nullptr);
+        std::fputs(text.constData(), file);
+        std::fclose(file);
+    };
+    // QTemporaryDir goes by names as characters and could not remove one that is not UTF-8.
+    const auto removeFile = qScopeGuard([&path] { std::remove(path.constData()); });
+    write("1:First\n");
+    if (way == u"dialog") {
+        QVERIFY(qel::test::PressF3AndDrive(window_.get(), [&](QFileDialog* dialog) {
+            qel::test::TypeFileName(dialog, QFile::decodeName(path));
+            qel::test::ClickOpen(dialog);
+        }));
+    } else if (way == u"argument") {
+        window_->OpenFileFromCommandLine(path.toStdString());
+    } else {
+        const auto data = UrlData({FileUrl(path)});
+        QVERIFY(DragEnters(*data));
+        Drop(*data);
+    }
+    QTRY_COMPARE(Dump(*window_->tvSettings()), QStringLiteral("First\n"));
+    QCOMPARE(QByteArray::fromStdString(window_->Document().FileName()), path);
+
+    write("1:Second\n2:Child\n");
+    const auto box = std::make_shared<BoxSeen>();
+    qel::test::RecordNextBox(window_.get(), box);
+    QTest::keyClick(window_.get(), Qt::Key_F5);
+    QCOMPARE(Dump(*window_->tvSettings()), QStringLiteral("Second+\n  Child\n"));
+    QVERIFY2(!box->shown, qPrintable(box->text));
+    QCOMPARE(QByteArray::fromStdString(window_->Document().FileName()), path);
 }
 
 QEL_VIEWER_TEST_MAIN(OpenFromDesktopTest)

@@ -40,6 +40,15 @@ QString ProportionalFamily() {
     return {};
 }
 
+// Sets a proportional font on view; false when the machine has none.
+bool SetProportionalFont(QWidget& view) {
+    const QString proportional = ProportionalFamily();
+    if (proportional.isEmpty())
+        return false;
+    view.setFont(QFont(proportional));
+    return true;
+}
+
 } // namespace
 
 class OutlineViewTest : public QObject {
@@ -57,6 +66,8 @@ private slots:
     void fontIsFixedPitchWhateverFontIsSet();
     void oneWidthRuleForColumnScrollAndToolTip_data();
     void oneWidthRuleForColumnScrollAndToolTip();
+    void toolTipShowsACaptionThatDoesNotFit_data();
+    void toolTipShowsACaptionThatDoesNotFit();
     void everyWayOfExpandingKeepsTheDepthBound_data();
     void everyWayOfExpandingKeepsTheDepthBound();
     void itemAtTheBoundSaysWhyOnHover();
@@ -240,12 +251,8 @@ void OutlineViewTest::oneWidthRuleForColumnScrollAndToolTip_data() {
 void OutlineViewTest::oneWidthRuleForColumnScrollAndToolTip() {
     QFETCH(bool, proportionalSet);
     TTreeView& view = View();
-    if (proportionalSet) {
-        const QString proportional = ProportionalFamily();
-        if (proportional.isEmpty())
-            QSKIP("no proportional font on this machine");
-        view.setFont(QFont(proportional));
-    }
+    if (proportionalSet && !SetProportionalFont(view))
+        QSKIP("no proportional font on this machine");
     // Narrow and wide letters, Windows-1252 bytes and a caption wider than the view.
     const QByteArray narrow = QByteArray(60, 'i');
     const QByteArray wide = QByteArray(60, 'M');
@@ -271,17 +278,6 @@ void OutlineViewTest::oneWidthRuleForColumnScrollAndToolTip() {
     const int itemLeft = view.visualRect(longItem).left() + view.horizontalScrollBar()->value();
     QCOMPARE(view.columnWidth(0), itemLeft + view.CaptionWidth(std::size_t(longest.size())));
 
-    // The tool tip shows for the long caption only, and scrollTo brings its end into view.
-    const auto toolTipAt = [&view](const QModelIndex& item) {
-        QToolTip::hideText();
-        const QPoint at = view.visualRect(item).topLeft() + QPoint(5, 3);
-        QHelpEvent request(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
-        QApplication::sendEvent(view.viewport(), &request);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    };
-    QCOMPARE(toolTipAt(view.model()->index(2, 0, root)), QString());
-    QCOMPARE(toolTipAt(longItem), QString::fromLatin1(longest));
-
     // scrollTo brings the end of a caption into view when that keeps its start in view: a
     // caption a little wider than the view, at level 1.
     view.horizontalScrollBar()->setValue(0);
@@ -297,10 +293,52 @@ void OutlineViewTest::oneWidthRuleForColumnScrollAndToolTip() {
              view.viewport()->width());
 }
 
+void OutlineViewTest::toolTipShowsACaptionThatDoesNotFit_data() {
+    QTest::addColumn<QByteArray>("caption");
+    QTest::addColumn<bool>("proportionalSet");
+    QTest::addColumn<bool>("shown");
+    const QByteArray fits = "caf\xE9 \x80 \x85 Wj|.";
+    const QByteArray wide = "Long " + QByteArray(300, 'x');
+    const QByteArray wider = "Long " + QByteArray(400, 'x');
+    QTest::newRow("short caption") << QByteArray("Short") << false << false;
+    QTest::newRow("Windows-1252 caption that fits") << fits << false << false;
+    QTest::newRow("caption wider than the view") << wide << false << true;
+    QTest::newRow("caption of 405 characters") << wider << false << true;
+    QTest::newRow("fits, a proportional font set") << fits << true << false;
+    QTest::newRow("wider than the view, a proportional font set") << wider << true << true;
+}
+
+void OutlineViewTest::toolTipShowsACaptionThatDoesNotFit() {
+    QFETCH(QByteArray, caption);
+    QFETCH(bool, proportionalSet);
+    QFETCH(bool, shown);
+    TTreeView& view = View();
+    if (proportionalSet && !SetProportionalFont(view))
+        QSKIP("no proportional font on this machine");
+    Build("1:Root\n2:" + caption + "\n");
+    const QModelIndex item = view.model()->index(0, 0, view.model()->index(0, 0));
+    QToolTip::hideText();
+    const QPoint at = view.visualRect(item).topLeft() + QPoint(5, 3);
+    QHelpEvent request(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &request);
+    QCOMPARE(QToolTip::isVisible(), shown);
+    // Broken into lines that fit the screen (tst_tool_tip.cpp), the caption's characters all there.
+    if (shown)
+        QCOMPARE(QToolTip::text().remove(u'\n'), QString::fromLatin1(caption));
+}
+
 void OutlineViewTest::everyWayOfExpandingKeepsTheDepthBound_data() {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<bool>("noticeShown");
-    QTest::newRow("expand()") << "expand" << true;
+    // Whether the chain is collapsed first, so that a way that expands many levels shows that it
+    // expands everything above the bound; otherwise the chain is as an open left it.
+    QTest::addColumn<bool>("collapsedFirst");
+    QTest::newRow("expand() on the item at the bound") << "expand" << false;
+    QTest::newRow("Right key") << "right" << false;
+    QTest::newRow("+ key") << "plus" << false;
+    QTest::newRow("* key on the root") << "asterisk" << false;
+    QTest::newRow("click on the button") << "click" << false;
+    QTest::newRow("double click") << "doubleclick" << false;
+    QTest::newRow("expand() after collapseAll()") << "expand" << true;
     QTest::newRow("setExpanded()") << "setExpanded" << true;
     QTest::newRow("expandAll()") << "expandAll" << true;
     QTest::newRow("expandAll() by name") << "expandAllByName" << true;
@@ -313,54 +351,90 @@ void OutlineViewTest::everyWayOfExpandingKeepsTheDepthBound_data() {
 
 void OutlineViewTest::everyWayOfExpandingKeepsTheDepthBound() {
     QFETCH(QString, how);
-    QFETCH(bool, noticeShown);
-    constexpr int kDeepest = TTreeView::kMaxExpandedLevel;
+    QFETCH(bool, collapsedFirst);
+    constexpr int kDeepest = qel::test::kDeepestShownLevel;
     Build(Chain(kDeepest + 10));
     TTreeView& view = View();
     const QAbstractItemModel& model = *view.model();
     const QModelIndex root = ChainItem(model, 0);
     const QModelIndex limit = ChainItem(model, kDeepest);
-    view.collapseAll();
+    QVERIFY(!view.isExpanded(limit));
+    if (collapsedFirst)
+        view.collapseAll();
     QToolTip::hideText();
 
+    bool expandsAll = false;
     if (how == u"expand") {
         view.expand(limit);
     } else if (how == u"setExpanded") {
         view.setExpanded(limit, true);
     } else if (how == u"expandAll") {
         view.expandAll();
+        expandsAll = true;
     } else if (how == u"expandAllByName") {
         QVERIFY(QMetaObject::invokeMethod(&view, "expandAll"));
+        expandsAll = true;
     } else if (how == u"expandToDepth") {
         view.expandToDepth(kDeepest + 5);
+        expandsAll = true;
     } else if (how == u"expandToDepthAll") {
         view.expandToDepth(-1);
+        expandsAll = true;
     } else if (how == u"expandRecursively") {
         view.expandRecursively(root);
+        expandsAll = true;
     } else if (how == u"expandRecursivelyByName") {
         QVERIFY(QMetaObject::invokeMethod(&view, "expandRecursively", Q_ARG(QModelIndex, root),
                                           Q_ARG(int, -1)));
-    } else {
+        expandsAll = true;
+    } else if (how == u"baseExpand") {
         QTreeView& base = view;
         base.expand(limit);
+    } else if (how == u"asterisk") {
+        view.collapse(root);
+        view.setCurrentIndex(root);
+        QTest::keyClick(&view, Qt::Key_Asterisk);
+        expandsAll = true;
+    } else if (how == u"right" || how == u"plus") {
+        view.setCurrentIndex(limit);
+        QTest::keyClick(&view, how == u"right" ? Qt::Key_Right : Qt::Key_Plus);
+    } else {
+        view.scrollTo(limit);
+        const QRect item = view.visualRect(limit);
+        QVERIFY(view.viewport()->rect().contains(item.topLeft()));
+        if (how == u"click") {
+            const QPoint button(item.left() - view.indentation() / 2, item.center().y());
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, button);
+        } else {
+            // As a mouse does it: the first click, then the second press, which comes as a
+            // double click, and its release. (A double click alone, Qt takes for a first press.)
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, item.center());
+            QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, item.center());
+            QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, item.center());
+        }
     }
     QApplication::processEvents();
     QVERIFY(!view.isExpanded(limit));
-    if (how.startsWith(u"expandAll") || how.startsWith(u"expandToDepth") ||
-        how.startsWith(u"expandRecursively")) {
+    if (expandsAll) {
         // Everything above the bound was expanded.
         QVERIFY(view.isExpanded(root));
         QVERIFY(view.isExpanded(ChainItem(model, kDeepest - 1)));
     }
-    QCOMPARE(QToolTip::isVisible(), noticeShown);
-    if (noticeShown)
-        QCOMPARE(QToolTip::text(), TTreeView::DepthNotice());
-    // The window goes on: the view paints.
-    QVERIFY(!view.grab().isNull());
+    // The user is told why.
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), qel::test::kDepthNotice);
+    QToolTip::hideText();
+    // An item above the bound can still be collapsed and expanded by the user.
+    const QModelIndex above = ChainItem(model, kDeepest - 1);
+    view.expand(above);
+    view.collapse(above);
+    QVERIFY(!view.isExpanded(above));
+    view.expand(above);
+    QVERIFY(view.isExpanded(above));
 }
 
 void OutlineViewTest::itemAtTheBoundSaysWhyOnHover() {
-    constexpr int kDeepest = TTreeView::kMaxExpandedLevel;
+    constexpr int kDeepest = qel::test::kDeepestShownLevel;
     Build(Chain(kDeepest + 3));
     TTreeView& view = View();
     const QModelIndex limit = ChainItem(*view.model(), kDeepest);
@@ -370,20 +444,22 @@ void OutlineViewTest::itemAtTheBoundSaysWhyOnHover() {
     QHelpEvent request(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
     QApplication::sendEvent(view.viewport(), &request);
     QVERIFY(QToolTip::isVisible());
-    QVERIFY2(QToolTip::text().endsWith(TTreeView::DepthNotice()), qPrintable(QToolTip::text()));
+    QVERIFY2(QToolTip::text().endsWith(qel::test::kDepthNotice), qPrintable(QToolTip::text()));
     // Assistive technology is told the same.
     QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&view);
     QAccessibleInterface* item = tree->child(view.ShownRowOf(limit));
     QVERIFY(item != nullptr);
     QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Item %1").arg(kDeepest + 1));
-    QCOMPARE(item->text(QAccessible::Description), TTreeView::DepthNotice());
+    // After its place in the outline (tst_accessibility.cpp).
+    QCOMPARE(item->text(QAccessible::Description),
+             QStringLiteral("level %1, 1 of 1. ").arg(kDeepest + 1) + qel::test::kDepthNotice);
     QVERIFY(item->state().expandable && !item->state().expanded);
 }
 
 void OutlineViewTest::captionsAreShownUpToTheBoundOnly_data() {
     QTest::addColumn<int>("length");
     QTest::addColumn<bool>("cut");
-    constexpr int kBound = int(TTreeNodesModel::kMaxShownCaption);
+    constexpr int kBound = qel::test::kMaxShownCaption;
     QTest::newRow("short") << 10 << false;
     QTest::newRow("at the bound") << kBound << false;
     QTest::newRow("one past the bound") << kBound + 1 << true;
@@ -404,7 +480,7 @@ void OutlineViewTest::captionsAreShownUpToTheBoundOnly() {
     QCOMPARE(view.Items().Items().Caption(0).size(), std::size_t(length));
     QVERIFY(shown.startsWith(u'A'));
     if (cut) {
-        QCOMPARE(shown.size(), qsizetype(TTreeNodesModel::kMaxShownCaption) + 1);
+        QCOMPARE(shown.size(), qsizetype(qel::test::kMaxShownCaption) + 1);
         QVERIFY(shown.endsWith(QChar(u'\u2026')));
     } else {
         QCOMPARE(shown, QString::fromLatin1(caption));

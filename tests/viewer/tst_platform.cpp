@@ -1,11 +1,16 @@
 // The platform layer on its own: the application title, the error box and its full stop, errors
-// escaping commands run from Qt's event loop, captions as Windows-1252, and the file dialog's
-// filter entries and patterns.
+// escaping commands run from Qt's event loop, captions as Windows-1252, the file dialog's filter
+// entries and patterns, and the application's icon.
+#include "error_kinds.h"
 #include "errors.h"
 #include "platform/application.h"
 #include "platform/open_dialog.h"
 #include "platform/windows1252.h"
 #include "viewer_test_support.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
 #include <new>
 #include <stdexcept>
@@ -30,6 +35,8 @@ private slots:
     void filterPairs();
     void filePatterns_data();
     void filePatterns();
+    void iconComesAtEverySize_data();
+    void iconComesAtEverySize();
 };
 
 void PlatformTest::titleFromExecutable_data() {
@@ -93,45 +100,26 @@ void PlatformTest::errorBoxCompletesTheMessage() {
 }
 
 void PlatformTest::errorFromACommandRunByTheEventLoopIsReported_data() {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("qel::EFOpenError") << "open"
-                                      << "Cannot open file /nowhere/a.QEL.";
-    QTest::newRow("qel::EOutOfMemory") << "qel-memory"
-                                       << "Out of memory.";
-    QTest::newRow("std::bad_alloc") << "bad_alloc"
-                                    << "Out of memory.";
-    QTest::newRow("other std::exception") << "runtime"
-                                          << "Something broke.";
-    QTest::newRow("not an exception class") << "int"
-                                            << "Unknown error.";
+    QTest::addColumn<int>("kind");
+    for (std::size_t kind = 0; kind < qel::test::ErrorKinds().size(); ++kind)
+        QTest::newRow(qel::test::ErrorKinds()[kind].name) << int(kind);
 }
 
 void PlatformTest::errorFromACommandRunByTheEventLoopIsReported() {
-    QFETCH(QString, kind);
-    QFETCH(QString, shown);
+    QFETCH(int, kind);
+    const qel::test::ErrorKind& error = qel::test::ErrorKinds()[std::size_t(kind)];
     const auto box = std::make_shared<BoxSeen>();
     const QObject scope;
     bool after = false;
     // The command runs from a timer, inside Qt's event delivery; the error must stop in Dispatch.
     QTimer::singleShot(0, &scope, [&] {
         qel::test::RecordNextBox(&scope, box);
-        Application().Dispatch([&] {
-            if (kind == u"open")
-                throw qel::EFOpenError("/nowhere/a.QEL");
-            if (kind == u"qel-memory")
-                throw qel::EOutOfMemory();
-            if (kind == u"bad_alloc")
-                throw std::bad_alloc();
-            if (kind == u"runtime")
-                throw std::runtime_error("Something broke");
-            throw 42;
-        });
+        Application().Dispatch([&] { error.raise(); });
         after = true;
     });
     QTRY_VERIFY_WITH_TIMEOUT(after, 10000);
     QVERIFY(box->shown);
-    QCOMPARE(box->text, shown);
+    QCOMPARE(box->text, QString::fromUtf8(error.boxText));
 }
 
 void PlatformTest::captionsAreWindows1252_data() {
@@ -224,6 +212,30 @@ void PlatformTest::filePatterns() {
     QFETCH(QString, name);
     QFETCH(bool, matches);
     QCOMPARE(qel::platform::FilePatterns(patterns).Matches(name), matches);
+}
+
+void PlatformTest::iconComesAtEverySize_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<double>("pixelRatio");
+    QTest::newRow("16, as kept") << 16 << 1.0;
+    QTest::newRow("24") << 24 << 1.0;
+    QTest::newRow("32, as kept") << 32 << 1.0;
+    QTest::newRow("32 on a screen of twice the resolution") << 32 << 2.0;
+    QTest::newRow("48") << 48 << 1.0;
+    QTest::newRow("task switcher, 128") << 128 << 1.0;
+    QTest::newRow("256") << 256 << 1.0;
+}
+
+void PlatformTest::iconComesAtEverySize() {
+    // Drawn at the size asked for, not a smaller rendering that a title bar would scale up.
+    QFETCH(int, size);
+    QFETCH(double, pixelRatio);
+    const QIcon icon = QApplication::windowIcon();
+    const QPixmap pixmap = icon.pixmap(QSize(size, size), pixelRatio);
+    QCOMPARE(pixmap.size(), QSize(size, size) * pixelRatio);
+    // Something is drawn: the middle of the icon is not transparent.
+    const QImage image = pixmap.toImage();
+    QVERIFY(qAlpha(image.pixel(image.width() / 2, image.height() / 2)) > 0);
 }
 
 QEL_VIEWER_TEST_MAIN(PlatformTest)

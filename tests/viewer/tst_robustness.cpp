@@ -405,6 +405,9 @@ void RobustnessTest::unopenablePathIsReportedAndLeavesTheOutline() {
     QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(Dump(*window_->tvSettings()), kGoodOutline);
     QVERIFY(window_->isEnabled());
+    // The application goes on: the next open works.
+    OpenFile(Path("small.QEL"));
+    QCOMPARE(Dump(*window_->tvSettings()), kSmallOutline);
 }
 
 void RobustnessTest::folderTypedIntoTheDialogIsEnteredNotOpened() {
@@ -479,13 +482,15 @@ void RobustnessTest::oddBytesShowAsTheCoreReadsThem() {
     QCOMPARE(shown, CoreOutlineOf(bytes));
     if (!outline.isEmpty())
         QCOMPARE(Dump(*window_->tvSettings()), outline);
-    // Painted without harm, control characters and all.
-    QVERIFY(!window_->tvSettings()->grab().isNull());
+    // Painted without harm, control characters and all: the root's row is drawn.
+    TTreeView& view = *window_->tvSettings();
+    QVERIFY(
+        qel::test::PaintsSomethingIn(*view.viewport(), view.visualRect(view.model()->index(0, 0))));
 }
 
 void RobustnessTest::chainAMillionLevelsDeepOpens() {
     constexpr int kItems = 1'000'000;
-    constexpr int kDisplayDepth = TTreeView::kMaxExpandedLevel;
+    constexpr int kDisplayDepth = qel::test::kDeepestShownLevel;
     const QString path = Path("chain.QEL");
     qel::test::WriteFile(path, qel::test::Chain(kItems));
 
@@ -530,11 +535,12 @@ void RobustnessTest::chainAMillionLevelsDeepOpens() {
     QVERIFY(!view.isExpanded(halfway));
     QVERIFY(!view.selectionModel()->hasSelection());
 
-    // The deepest row shown can be scrolled to and painted.
+    // The deepest row shown can be scrolled to and is drawn.
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
-    QVERIFY(!view.grab().isNull());
     view.scrollTo(firstCollapsed);
-    QVERIFY(view.viewport()->rect().intersects(view.visualRect(firstCollapsed)));
+    const QRect deepestRow = view.visualRect(firstCollapsed) & view.viewport()->rect();
+    QVERIFY(!deepestRow.isEmpty());
+    QVERIFY(qel::test::PaintsSomethingIn(*view.viewport(), deepestRow));
 
     // And the window goes on: the next open replaces the chain.
     OpenFile(Path("small.QEL"));
@@ -572,23 +578,27 @@ void RobustnessTest::hugeCaptionOpensPaintsAndCopies() {
     QCOMPARE(view.Items().Items().Caption(qel::platform::TTreeNodesModel::NodeOf(root)).size(),
              static_cast<std::size_t>(captionBytes));
     QCOMPARE(child.data().toString(), QStringLiteral("child"));
-    // The view shows its start, some thousands of characters at most, in rows of a short row's
-    // height.
+    // The view shows its start and "…", in rows of a short row's height.
     const QString shown = root.data().toString();
     QVERIFY(shown.startsWith(QStringLiteral("abcdefghijabcdefghij")));
-    QVERIFY2(shown.size() <= 10'000, qPrintable(QString::number(shown.size())));
+    QCOMPARE(shown.size(), qsizetype(qel::test::kMaxShownCaption) + 1);
+    QVERIFY(shown.endsWith(QChar(u'\u2026')));
     QCOMPARE(view.visualRect(root).height(), shortRow);
     QCOMPARE(view.visualRect(child).height(), shortRow);
 
-    // It paints, scrolled to either end and back; the tool tip and assistive technology get what
-    // the item shows.
-    QVERIFY(!view.grab().isNull());
+    // Its row is drawn, scrolled to either end and back; the tool tip and assistive technology
+    // get what the item shows.
+    const auto rootRowDrawn = [&view, &root] {
+        const QRect row = view.visualRect(root) & view.viewport()->rect();
+        return !row.isEmpty() && qel::test::PaintsSomethingIn(*view.viewport(), row);
+    };
+    QVERIFY(rootRowDrawn());
     view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
-    QVERIFY(!view.grab().isNull());
+    QVERIFY(rootRowDrawn());
     view.scrollTo(child);
     QVERIFY(view.viewport()->rect().intersects(view.visualRect(child)));
     view.scrollTo(root);
-    QVERIFY(!view.grab().isNull());
+    QVERIFY(rootRowDrawn());
     QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&view);
     QCOMPARE(tree->child(0)->text(QAccessible::Name), shown);
 

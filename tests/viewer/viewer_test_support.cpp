@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
@@ -174,6 +175,18 @@ int ChainLength(const QAbstractItemModel& model) {
     for (QModelIndex index = model.index(0, 0); index.isValid(); index = model.index(0, 0, index))
         ++length;
     return length;
+}
+
+bool PaintsSomethingIn(QWidget& widget, const QRect& area) {
+    const QImage painted = widget.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = widget.palette().color(widget.backgroundRole()).rgb();
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            if (painted.pixel(x, y) != background)
+                return true;
+        }
+    }
+    return false;
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes) {

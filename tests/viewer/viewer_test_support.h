@@ -23,6 +23,16 @@ class TFrmMain;
 
 namespace qel::test {
 
+// What the README promises for deep outlines and long captions, written out rather than read from
+// the view, so that a change of the view's bounds fails the tests until the README follows.
+// The view shows levels 0 (the root) to 4,000 and expands those down to 3,999.
+inline constexpr int kDeepestShownLevel = 4000;
+// Asking to expand the item at level 4,000 shows this, also as the item's accessible description.
+inline const QString kDepthNotice =
+    QStringLiteral("Items nested more than 4001 levels deep are not shown.");
+// An item shows the first 4,096 characters of a longer caption, then "…".
+inline constexpr int kMaxShownCaption = 4096;
+
 // Calls fn with the active modal widget once one of type W shows, polling from the event loop
 // (a modal dialog runs its own loop, so the call that opened it has not returned yet). Gives up
 // after budgetMs, or when scope is destroyed, so that a poll never outlives what fn refers to.
@@ -80,6 +90,10 @@ void ShowOutlineOf(TFrmMain& window, const QByteArray& text);
 [[nodiscard]] QModelIndex ChainItem(const QAbstractItemModel& model, int level);
 // How many levels a chain in model has.
 [[nodiscard]] int ChainLength(const QAbstractItemModel& model);
+
+// Whether widget, as it paints itself, draws anything in area (widget coordinates) besides its
+// background: a row's text, its button, its selection.
+[[nodiscard]] bool PaintsSomethingIn(QWidget& widget, const QRect& area);
 
 // Writes bytes to path, replacing the file.
 void WriteFile(const QString& path, const QByteArray& bytes);

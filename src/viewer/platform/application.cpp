@@ -44,13 +44,22 @@ void TApplication::Initialize() {
     // Qt's own style, so that the window looks and measures the same on every desktop.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         setStyle(fusion);
-    // The program's main icon resource holds the application's icon in its sizes.
-    QIcon icon;
+    setWindowIcon(MainIcon());
+}
+
+QIcon TApplication::MainIcon() {
+    // The program's main icon resource holds the drawing and its renderings at 16 and 32 pixels.
+    // Qt's SVG icon engine (a plugin) draws the drawing at whatever size a title bar, a task
+    // switcher or a screen of high resolution asks for; without the plugin the renderings serve,
+    // scaled.
     const QDir mainIcon(QStringLiteral(":/MAINICON"));
+    QIcon icon(mainIcon.filePath(QStringLiteral("qelview.svg")));
+    if (!icon.isNull() && !icon.pixmap(QSize(256, 256)).isNull())
+        return icon;
+    icon = QIcon();
     for (const QString& file : mainIcon.entryList({QStringLiteral("*.png")}, QDir::Files))
         icon.addFile(mainIcon.filePath(file));
-    if (!icon.isNull())
-        setWindowIcon(icon);
+    return icon;
 }
 
 void TApplication::Adopt(std::unique_ptr<QWidget> form) {

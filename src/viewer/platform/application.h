@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 
@@ -31,8 +32,11 @@ public:
     // after the first in lower case: "/opt/SETTINGS.VIEW.EXE" gives "Settings".
     [[nodiscard]] static QString TitleFromExecutable(const QString& path);
 
-    // Fixes the look of every window, whatever desktop the program runs on.
+    // Fixes the look of every window, whatever desktop the program runs on, and sets the
+    // application's icon.
     void Initialize();
+    // The application's icon, from the program's main icon resource.
+    [[nodiscard]] static QIcon MainIcon();
 
     // Creates the form, which the application owns from then on; the first form created becomes
     // the main form, shown by Run.

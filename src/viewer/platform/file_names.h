@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,8 @@ private:
 // opens as \\server\share\...).
 [[nodiscard]] std::string LocalFileName(const QUrl& url);
 
-// name made absolute against the current folder, without any change to its characters or bytes.
-[[nodiscard]] std::string AbsoluteFileName(const std::string& name);
+// name made absolute against the current folder, without any change to its characters or bytes;
+// nothing when it cannot be (an empty name, or a relative one when the current folder is gone).
+[[nodiscard]] std::optional<std::string> AbsoluteFileName(const std::string& name);
 
 } // namespace qel::platform

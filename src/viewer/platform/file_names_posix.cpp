@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <system_error>
 
 namespace qel::platform {
 
@@ -39,8 +40,12 @@ std::string LocalFileName(const QUrl& url) {
     return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
 }
 
-std::string AbsoluteFileName(const std::string& name) {
-    return std::filesystem::absolute(name).native();
+std::optional<std::string> AbsoluteFileName(const std::string& name) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    if (error)
+        return std::nullopt;
+    return absolute.native();
 }
 
 } // namespace qel::platform

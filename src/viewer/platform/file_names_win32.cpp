@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <system_error>
 #include <windows.h>
 
 namespace qel::platform {
@@ -66,10 +67,13 @@ std::string LocalFileName(const QUrl& url) {
     return FileNameBytes(url.toLocalFile());
 }
 
-std::string AbsoluteFileName(const std::string& name) {
+std::optional<std::string> AbsoluteFileName(const std::string& name) {
     const std::u16string wide = Utf8ToUtf16(name);
+    std::error_code error;
     const std::filesystem::path absolute =
-        std::filesystem::absolute(std::wstring(wide.begin(), wide.end()));
+        std::filesystem::absolute(std::wstring(wide.begin(), wide.end()), error);
+    if (error)
+        return std::nullopt;
     const std::wstring& native = absolute.native();
     return Utf16ToUtf8(std::u16string(native.begin(), native.end()));
 }

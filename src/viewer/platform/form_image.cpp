@@ -1,5 +1,6 @@
 #include "form_image.h"
 
+#include <QLayout>
 #include <QMenuBar>
 
 namespace qel::platform {
@@ -11,6 +12,10 @@ QRect ClientRect(const QMainWindow& form) {
 }
 
 QImage GetFormImage(QMainWindow& form) {
+    // A control shown or hidden just before (the find bar) has its place only once the pending
+    // layout is done; the picture shows the window as it is laid out next.
+    if (QLayout* layout = form.layout())
+        layout->activate();
     return form.grab(ClientRect(form)).toImage();
 }
 

@@ -42,6 +42,10 @@ public:
     // with nothing changed, when the memory for the layout cannot be had.
     void FullExpand();
 
+    // The selection shows only while the view has the focus, unless show is set (while the find
+    // bar, which selects the items it finds, has the focus).
+    void ShowSelectionWithoutFocus(bool show);
+
     // What the user is told when an item at the bound is not expanded.
     [[nodiscard]] static QString DepthNotice();
 

@@ -10,6 +10,21 @@
 
 namespace qel::platform {
 
+QString ItemDescription(const QModelIndex& index) {
+    if (!index.isValid())
+        return {};
+    // Levels from 1 at the root, as screen readers count them. Shown items lie at most
+    // kMaxExpandedLevel levels below the root.
+    const int level = TTreeView::LevelOf(index, TTreeView::kMaxExpandedLevel) + 1;
+    QString description = QStringLiteral("level %1, %2 of %3")
+                              .arg(level)
+                              .arg(index.row() + 1)
+                              .arg(index.model()->rowCount(index.parent()));
+    if (level > TTreeView::kMaxExpandedLevel && index.model()->hasChildren(index))
+        description += QStringLiteral(". ") + TTreeView::DepthNotice();
+    return description;
+}
+
 namespace {
 
 // One shown item. It stands for its outline item, which lasts until the model is reset; the view's
@@ -37,11 +52,8 @@ public:
         const QModelIndex index = Index();
         if (t == QAccessible::Name)
             return index.data(Qt::DisplayRole).toString();
-        if (t == QAccessible::Description &&
-            TTreeView::LevelOf(index, TTreeView::kMaxExpandedLevel) >=
-                TTreeView::kMaxExpandedLevel &&
-            view_.model()->hasChildren(index))
-            return TTreeView::DepthNotice();
+        if (t == QAccessible::Description)
+            return ItemDescription(index);
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}

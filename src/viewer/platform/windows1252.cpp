@@ -12,4 +12,16 @@ QString FromWindows1252(std::string_view bytes) {
     return text;
 }
 
+std::optional<std::string> ToWindows1252(const QString& text) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar c : text) {
+        const int byte = qel::Windows1252Byte(c.unicode());
+        if (byte < 0)
+            return std::nullopt;
+        bytes.push_back(static_cast<char>(byte));
+    }
+    return bytes;
+}
+
 } // namespace qel::platform

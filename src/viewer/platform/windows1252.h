@@ -4,10 +4,14 @@
 
 #include <QString>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace qel::platform {
 
 [[nodiscard]] QString FromWindows1252(std::string_view bytes);
+// The bytes of text, or nothing when it holds a character the code page lacks.
+[[nodiscard]] std::optional<std::string> ToWindows1252(const QString& text);
 
 } // namespace qel::platform

@@ -1,0 +1,34 @@
+#include "buffered_output.h"
+
+#include "errors.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace qel {
+
+BufferedOutput::BufferedOutput(Sink sink, std::size_t capacity)
+    : sink_(std::move(sink)), buffer_(TranslateAllocationFailure([&] {
+          return std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(capacity, 1));
+      })),
+      capacity_(std::max<std::size_t>(capacity, 1)) {}
+
+void BufferedOutput::AppendBlanks(std::size_t count) {
+    static constexpr std::string_view kBlanks = "                                                "
+                                                "                                                ";
+    while (count != 0) {
+        const std::size_t piece = std::min(count, kBlanks.size());
+        Append(kBlanks.substr(0, piece));
+        count -= piece;
+    }
+}
+
+void BufferedOutput::Flush() {
+    if (size_ != 0) {
+        // Emptied first: a sink that throws (a write error) leaves no output to write again.
+        const std::size_t size = std::exchange(size_, 0);
+        sink_({buffer_.get(), size});
+    }
+}
+
+} // namespace qel

@@ -1,0 +1,130 @@
+// The JSON form (--json): {"outline":ITEM,"remaining":[LINE,...]} and LF, where ITEM is
+// {"caption":STR,"children":[ITEM,...]} or null. Items are written as they come in pre-order (the
+// depths alone say where each item's children end); the remaining lines are kept until Finish,
+// as they follow the outline. Each byte of a caption or line becomes the character the window
+// shows for it (windows1252_table.h), in UTF-8.
+#pragma once
+
+#include "buffered_output.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qel {
+
+class JsonForm {
+public:
+    static constexpr bool kWantsRemaining = true;
+
+    // Writes nothing until the first item or Finish.
+    explicit JsonForm(BufferedOutput& out) noexcept : out_(out) {}
+
+    // Inline, with Remaining: they run once per line, in the stream's inner loop.
+    void Item(std::size_t depth, std::string_view caption) {
+        if (!begun_)
+            Begin();
+        // The items deeper than or as deep as this one are complete; a sibling follows a comma.
+        const std::size_t closes = openItems_ > depth ? openItems_ - depth : 0;
+        openItems_ = depth + 1;
+        anyItem_ = true;
+        if (closes > kCloses.size() / 2 || !IsPlain(caption) || !WriteWhole(closes, caption))
+            ItemInPieces(closes, caption);
+    }
+    // Throws EOutOfMemory when the line cannot be kept.
+    void Remaining(std::string_view line) {
+        if (!chunks_.empty() && line.size() < chunks_.back().capacity() - chunks_.back().size()) {
+            chunks_.back().append(line).push_back('\n');
+            return;
+        }
+        RemainingInNewChunk(line);
+    }
+    void Finish();
+
+    // Bytes that stand for themselves in a JSON string: printable ASCII but the quote and the
+    // backslash.
+    static constexpr std::array<bool, 256> kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (std::size_t b = 0x20; b < 0x80; ++b)
+            plain[b] = b != '"' && b != '\\';
+        return plain;
+    }();
+
+    // Whether every byte of bytes is plain, eight at a time.
+    static bool IsPlain(std::string_view bytes) noexcept {
+        const std::size_t size = bytes.size();
+        if (size < 8) {
+            bool plain = true;
+            for (const char c : bytes)
+                plain &= kPlain[static_cast<unsigned char>(c)];
+            return plain;
+        }
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHigh = 0x8080808080808080u;
+        // Has the high bit of a byte set where that byte of x is below n (n <= 0x80) or has it
+        // set itself.
+        const auto below = [](std::uint64_t x, std::uint64_t n) { return (x - kOnes * n) & ~x; };
+        const auto bad = [&](std::size_t at) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + at, 8);
+            return word | below(word, 0x20) | below(word ^ (kOnes * '"'), 1) |
+                   below(word ^ (kOnes * '\\'), 1);
+        };
+        // The last word may overlap the one before it.
+        std::uint64_t found = bad(size - 8);
+        for (std::size_t i = 0; i + 8 < size; i += 8)
+            found |= bad(i);
+        return (found & kHigh) == 0;
+    }
+
+private:
+    static constexpr std::string_view kOpen = "{\"caption\":\"";
+    static constexpr std::string_view kAfter = "\",\"children\":[";
+    static constexpr std::string_view kCloses = "]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}";
+
+    // The ends, the comma, the opening, a plain caption and the rest in one piece, the common
+    // case; false, with nothing written, when the piece is larger than the buffer. The ends are
+    // copied as one fixed-size run, the unused part overwritten.
+    bool WriteWhole(std::size_t closes, std::string_view caption) {
+        char* const room =
+            out_.Room(kCloses.size() + 1 + kOpen.size() + caption.size() + kAfter.size());
+        if (room == nullptr)
+            return false;
+        char* p = room;
+        std::memcpy(p, kCloses.data(), kCloses.size());
+        p += 2 * closes;
+        *p = ',';
+        p += closes != 0 ? 1 : 0;
+        std::memcpy(p, kOpen.data(), kOpen.size());
+        p += kOpen.size();
+        if (!caption.empty())
+            std::memcpy(p, caption.data(), caption.size());
+        p += caption.size();
+        std::memcpy(p, kAfter.data(), kAfter.size());
+        p += kAfter.size();
+        out_.Commit(static_cast<std::size_t>(p - room));
+        return true;
+    }
+    void ItemInPieces(std::size_t closes, std::string_view caption);
+    void RemainingInNewChunk(std::string_view line);
+    void Begin() {
+        out_.Append("{\"outline\":");
+        begun_ = true;
+    }
+    void RemainingLine(std::string_view line);
+
+    BufferedOutput& out_;
+    bool begun_ = false;
+    std::size_t openItems_ = 0;
+    bool anyItem_ = false;
+    bool anyLine_ = false;
+    // The remaining lines one after the other, each ended by LF, which no line holds, in chunks
+    // that are never copied again as more come (a line never spans two chunks).
+    std::vector<std::string> chunks_;
+};
+
+} // namespace qel
