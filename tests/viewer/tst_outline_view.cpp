@@ -422,7 +422,8 @@ void OutlineViewTest::everyWayOfExpandingKeepsTheDepthBound() {
     }
     // The user is told why.
     QVERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), qel::test::kDepthNotice);
+    // A small screen breaks the notice into lines; its words stay.
+    QCOMPARE(QToolTip::text().remove(u'\n'), qel::test::kDepthNotice);
     QToolTip::hideText();
     // An item above the bound can still be collapsed and expanded by the user.
     const QModelIndex above = ChainItem(model, kDeepest - 1);
@@ -444,7 +445,8 @@ void OutlineViewTest::itemAtTheBoundSaysWhyOnHover() {
     QHelpEvent request(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
     QApplication::sendEvent(view.viewport(), &request);
     QVERIFY(QToolTip::isVisible());
-    QVERIFY2(QToolTip::text().endsWith(qel::test::kDepthNotice), qPrintable(QToolTip::text()));
+    QVERIFY2(QToolTip::text().remove(u'\n').endsWith(qel::test::kDepthNotice),
+             qPrintable(QToolTip::text()));
     // Assistive technology is told the same.
     QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&view);
     QAccessibleInterface* item = tree->child(view.ShownRowOf(limit));
