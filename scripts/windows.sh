@@ -47,6 +47,9 @@ build=$root/build/windows
 rm -rf "$build"
 mkdir -p "$build"
 export WINEPREFIX=$build/wine WINEDEBUG=-all
+# Wine maps Windows names to the Unix file system's bytes through the locale: without a UTF-8 one
+# (a bare minimal system sets none) names such as café.QEL cannot be made or opened.
+export LC_ALL=C.UTF-8
 # A server that stays up until the end, so that every program after the first starts at once;
 # Wine's first start then makes the prefix.
 mkdir -p "$WINEPREFIX"
