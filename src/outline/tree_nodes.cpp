@@ -15,8 +15,8 @@ constexpr std::size_t kMaxItems = kNoNode - 1;
 void TTreeNodes::Clear() noexcept {
     blocks_.clear();
     blocks_.shrink_to_fit();
-    slots_.clear();
-    slots_.shrink_to_fit();
+    slots_.reset();
+    slotCapacity_ = 0;
     count_ = 0;
     topLevelCount_ = 0;
     indexedCount_ = 0;
@@ -52,8 +52,13 @@ TTreeNode TTreeNodes::Append(TTreeNode parent, std::string_view caption) {
             blocks_.reserve(blocks_.size() + 1);
             blocks_.push_back(std::make_unique_for_overwrite<Item[]>(kBlockSize));
         }
-        if (slots_.capacity() <= count_)
-            slots_.reserve(std::max<std::size_t>(count_ * 2, kBlockSize));
+        if (slotCapacity_ <= count_) {
+            // The slots are rebuilt from the items before they are read again: nothing to keep.
+            const std::size_t capacity = std::max<std::size_t>(count_ * 2, kBlockSize);
+            slots_ = std::make_unique_for_overwrite<TTreeNode[]>(capacity);
+            slotCapacity_ = capacity;
+            indexedCount_ = 0;
+        }
     });
 
     std::uint32_t& siblings = parent == kNoNode ? topLevelCount_ : At(parent).childCount;
@@ -74,20 +79,10 @@ std::string_view TTreeNodes::Caption(TTreeNode node) const noexcept {
     return content_->Bytes().substr(item.captionOffset, item.captionLength);
 }
 
-std::size_t TTreeNodes::ChildCount(TTreeNode parent) const noexcept {
-    return parent == kNoNode ? topLevelCount_ : At(parent).childCount;
-}
-
-TTreeNode TTreeNodes::Child(TTreeNode parent, std::size_t row) const noexcept {
-    if (indexedCount_ != count_)
-        IndexSlots();
-    const std::size_t first = parent == kNoNode ? 0 : At(parent).firstChildSlot;
-    return slots_[first + row];
-}
-
 void TTreeNodes::IndexSlots() const noexcept {
-    // Capacity for count_ slots was reserved by Append, so this never allocates.
-    slots_.resize(count_);
+    // Room for count_ slots was made by Append, so this never allocates. A parent comes before its
+    // children, so one pass in item order gives each item its group of slots before any child
+    // takes its place in it.
     std::size_t next = topLevelCount_;
     for (std::size_t node = 0; node < count_; ++node) {
         // The items live on the heap, outside this object's constness: only the slot index,
@@ -95,9 +90,6 @@ void TTreeNodes::IndexSlots() const noexcept {
         Item& item = blocks_[node >> kBlockBits][node & (kBlockSize - 1)];
         item.firstChildSlot = static_cast<std::uint32_t>(next);
         next += item.childCount;
-    }
-    for (std::size_t node = 0; node < count_; ++node) {
-        const Item& item = At(static_cast<TTreeNode>(node));
         const std::size_t first = item.parent == kNoNode ? 0 : At(item.parent).firstChildSlot;
         slots_[first + item.row] = static_cast<TTreeNode>(node);
     }

@@ -39,12 +39,23 @@ public:
     [[nodiscard]] TTreeNode Parent(TTreeNode node) const noexcept { return At(node).parent; }
     // The position among the children of its parent (or among the top-level items).
     [[nodiscard]] std::size_t Row(TTreeNode node) const noexcept { return At(node).row; }
+    // The length of Caption(node), without making the view.
+    [[nodiscard]] std::size_t CaptionLength(TTreeNode node) const noexcept {
+        return At(node).captionLength;
+    }
     // Pass kNoNode for the number of top-level items.
-    [[nodiscard]] std::size_t ChildCount(TTreeNode parent) const noexcept;
+    [[nodiscard]] std::size_t ChildCount(TTreeNode parent) const noexcept {
+        return parent == kNoNode ? topLevelCount_ : At(parent).childCount;
+    }
     // The child at row of parent (kNoNode for the top level). O(1), except that the first call
     // after items were added indexes every item once (O(Count())); a build followed by reads
     // pays that once.
-    [[nodiscard]] TTreeNode Child(TTreeNode parent, std::size_t row) const noexcept;
+    [[nodiscard]] TTreeNode Child(TTreeNode parent, std::size_t row) const noexcept {
+        if (indexedCount_ != count_)
+            IndexSlots();
+        const std::size_t first = parent == kNoNode ? 0 : At(parent).firstChildSlot;
+        return slots_[first + row];
+    }
 
 private:
     struct Item {
@@ -77,9 +88,10 @@ private:
     std::size_t count_ = 0;
     std::uint32_t topLevelCount_ = 0;
     // The children of every item side by side, grouped by parent in item order, each group in row
-    // order; the top-level items first. Rebuilt on demand after items were added; its capacity is
-    // kept at Count() beforehand so that the rebuild cannot fail.
-    mutable std::vector<TTreeNode> slots_;
+    // order; the top-level items first. Rebuilt on demand after items were added, into room for
+    // at least Count() slots made beforehand, so that the rebuild cannot fail.
+    mutable std::unique_ptr<TTreeNode[]> slots_;
+    std::size_t slotCapacity_ = 0;
     mutable std::size_t indexedCount_ = 0;
 };
 

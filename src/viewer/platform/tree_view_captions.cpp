@@ -33,7 +33,7 @@ QSize TCaptionDelegate::sizeHint(const QStyleOptionViewItem& option,
     const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
     QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &sample, QSize(), widget);
     size.setWidth(
-        view_.CaptionWidth(view_.Items().Items().Caption(TTreeNodesModel::NodeOf(index)).size()));
+        view_.CaptionWidth(view_.Items().Items().CaptionLength(TTreeNodesModel::NodeOf(index))));
     return size;
 }
 
@@ -48,7 +48,7 @@ int TTreeView::ItemRight(std::size_t captionLength, int level) const {
 }
 
 std::size_t TTreeView::CaptionLength(const QModelIndex& index) const {
-    return items_->Items().Caption(TTreeNodesModel::NodeOf(index)).size();
+    return items_->Items().CaptionLength(TTreeNodesModel::NodeOf(index));
 }
 
 void TTreeView::EnsureFixedPitch() {

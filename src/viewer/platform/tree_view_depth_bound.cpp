@@ -12,6 +12,8 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace qel::platform {
@@ -37,38 +39,96 @@ void EnsureLayoutMemory(std::size_t rows, std::size_t expandedItems) {
         throw qel::EOutOfMemory();
 }
 
-// The rows shown and the items expanded below node (the top level for kNoNode) when it and its
-// descendants of levels below untilLevel are expanded, with level the level of node's children.
-struct LayoutSize {
-    std::size_t rows = 0;
-    std::size_t expandedItems = 0;
-};
-
-LayoutSize ExpandedSize(const qel::TTreeNodes& nodes, qel::TTreeNode node, int level,
-                        int untilLevel) {
-    LayoutSize size;
-    struct Pending {
-        qel::TTreeNode node;
-        int level; // of its children
-    };
-    std::vector<Pending> pending{{node, level}};
-    while (!pending.empty()) {
-        const Pending current = pending.back();
-        pending.pop_back();
-        if (current.node != qel::kNoNode)
-            ++size.expandedItems;
-        const std::size_t children = nodes.ChildCount(current.node);
-        size.rows += children;
-        if (current.level >= untilLevel)
-            continue;
-        for (std::size_t row = 0; row < children; ++row) {
-            const qel::TTreeNode child = nodes.Child(current.node, row);
-            if (nodes.ChildCount(child) != 0)
-                pending.push_back({child, current.level + 1});
+// What expanding node (the top level for kNoNode) and its descendants of levels below untilLevel
+// comes to, with level the level of node's children: which items are shown and which expanded,
+// found in one pass over the items in item order (a parent comes before its children), without
+// a walk of the tree.
+class Expansion {
+public:
+    // Throws EOutOfMemory when the room for the pass cannot be had.
+    Expansion(const qel::TTreeNodes& nodes, qel::TTreeNode node, int level, int untilLevel)
+        : first_(node == qel::kNoNode ? 0 : std::size_t{node} + 1), lowestLevel_(level) {
+        const std::size_t count = nodes.Count();
+        qel::TranslateAllocationFailure([&] {
+            marks_ = std::make_unique_for_overwrite<std::uint16_t[]>(count - first_);
+            longest_.assign(static_cast<std::size_t>(std::max(level, untilLevel) - level) + 1, 0);
+        });
+        if (node != qel::kNoNode)
+            ++expandedItems_;
+        for (std::size_t item = first_; item < count; ++item) {
+            const auto current = static_cast<qel::TTreeNode>(item);
+            const qel::TTreeNode parent = nodes.Parent(current);
+            int itemLevel = level;
+            if (parent != node) {
+                // Beyond node's children, only the children of an item expanded here are shown.
+                if (parent == qel::kNoNode || parent < first_ || !IsExpanded(parent)) {
+                    marks_[item - first_] = kNotShown;
+                    continue;
+                }
+                itemLevel = (marks_[parent - first_] & kLevelMask) + 1;
+            }
+            ++rows_;
+            std::size_t& longest = longest_[static_cast<std::size_t>(itemLevel - level)];
+            longest = std::max(longest, nodes.CaptionLength(current) + 1);
+            auto mark = static_cast<std::uint16_t>(itemLevel);
+            if (nodes.ChildCount(current) != 0) {
+                if (itemLevel < untilLevel) {
+                    mark |= kExpanded;
+                    ++expandedItems_;
+                } else if (itemLevel >= TTreeView::kMaxExpandedLevel) {
+                    reachedBound_ = true;
+                }
+            }
+            marks_[item - first_] = mark;
         }
     }
-    return size;
-}
+
+    // The rows shown below node, and the items expanded, node included.
+    [[nodiscard]] std::size_t Rows() const noexcept { return rows_; }
+    [[nodiscard]] std::size_t ExpandedItems() const noexcept { return expandedItems_; }
+    // Whether an item at kMaxExpandedLevel with children is shown.
+    [[nodiscard]] bool ReachedBound() const noexcept { return reachedBound_; }
+
+    // Calls fn(item) for each item below node that is expanded, in item order.
+    template <typename Fn> void ForEachExpanded(std::size_t count, Fn&& fn) const {
+        for (std::size_t item = first_; item < count; ++item) {
+            if (IsExpanded(static_cast<qel::TTreeNode>(item)))
+                fn(static_cast<qel::TTreeNode>(item));
+        }
+    }
+
+    // Calls fn(captionLength, level) with the longest caption shown at each level that shows any.
+    template <typename Fn> void ForEachLongest(Fn&& fn) const {
+        for (std::size_t step = 0; step < longest_.size(); ++step) {
+            if (longest_[step] != 0)
+                fn(longest_[step] - 1, lowestLevel_ + static_cast<int>(step));
+        }
+    }
+
+private:
+    static constexpr std::uint16_t kNotShown = 0xFFFF;
+    static constexpr std::uint16_t kExpanded = 0x8000;
+    static constexpr std::uint16_t kLevelMask = 0x7FFF;
+    // Shown levels go up to the bound, and one beyond for an item at the bound that was asked to
+    // expand (which has no children then).
+    static_assert(TTreeView::kMaxExpandedLevel + 1 < kLevelMask);
+
+    [[nodiscard]] bool IsExpanded(qel::TTreeNode item) const noexcept {
+        const std::uint16_t mark = marks_[item - first_];
+        return mark != kNotShown && (mark & kExpanded) != 0;
+    }
+
+    std::size_t first_;
+    int lowestLevel_;
+    // For each item from first_ on: kNotShown, or its level, with kExpanded when it is expanded.
+    std::unique_ptr<std::uint16_t[]> marks_;
+    // One more than the length of the longest caption shown at each level from lowestLevel_ on;
+    // 0 for a level that shows none.
+    std::vector<std::size_t> longest_;
+    std::size_t rows_ = 0;
+    std::size_t expandedItems_ = 0;
+    bool reachedBound_ = false;
+};
 } // namespace
 
 QString TTreeView::DepthNotice() {
@@ -92,40 +152,27 @@ bool TTreeView::ExpandSubtree(qel::TTreeNode node, int level, int untilLevel) {
     if (nodes.Count() == 0)
         return false;
     untilLevel = std::min(untilLevel, kMaxExpandedLevel);
-    const LayoutSize most = ExpandedSize(nodes, node, level, untilLevel);
-    EnsureLayoutMemory(most.rows, most.expandedItems);
+    const Expansion expansion(nodes, node, level, untilLevel);
+    EnsureLayoutMemory(expansion.Rows(), expansion.ExpandedItems());
     // Expansions are only recorded here; the layout runs once, afterwards.
     scheduleDelayedItemsLayout();
-    struct Pending {
-        qel::TTreeNode node;
-        int level; // of its children
-    };
-    std::vector<Pending> pending{{node, level}};
     int widest = contentWidth_;
-    bool reachedBound = false;
+    expansion.ForEachLongest([&](std::size_t captionLength, int captionLevel) {
+        // ItemRight grows with the caption's length, so the longest caption of a level is its
+        // widest item.
+        widest = std::max(widest, ItemRight(captionLength, captionLevel));
+    });
     {
         const QScopedValueRollback<bool> expanding(expandingSubtree_, true);
-        while (!pending.empty()) {
-            const Pending current = pending.back();
-            pending.pop_back();
-            if (current.node != qel::kNoNode)
-                QTreeView::expand(items_->IndexOf(current.node));
-            const std::size_t children = nodes.ChildCount(current.node);
-            for (std::size_t row = 0; row < children; ++row) {
-                const qel::TTreeNode child = nodes.Child(current.node, row);
-                widest = std::max(widest, ItemRight(nodes.Caption(child).size(), current.level));
-                if (nodes.ChildCount(child) == 0)
-                    continue;
-                if (current.level < untilLevel)
-                    pending.push_back({child, current.level + 1});
-                else if (current.level >= kMaxExpandedLevel)
-                    reachedBound = true;
-            }
-        }
+        if (node != qel::kNoNode)
+            QTreeView::expand(items_->IndexOf(node));
+        expansion.ForEachExpanded(nodes.Count(), [this](qel::TTreeNode expanded) {
+            QTreeView::expand(items_->IndexOf(expanded));
+        });
     }
     contentWidth_ = widest;
     executeDelayedItemsLayout();
-    return reachedBound;
+    return expansion.ReachedBound();
 }
 
 void TTreeView::ExpandOnRequest(const QModelIndex& index, int untilLevel) {
@@ -226,7 +273,7 @@ void TTreeView::Expanded(const QModelIndex& index) {
     int widest = contentWidth_;
     for (std::size_t row = 0, count = nodes.ChildCount(node); row < count; ++row)
         widest =
-            std::max(widest, ItemRight(nodes.Caption(nodes.Child(node, row)).size(), level + 1));
+            std::max(widest, ItemRight(nodes.CaptionLength(nodes.Child(node, row)), level + 1));
     if (widest != contentWidth_) {
         contentWidth_ = widest;
         updateGeometries();
