@@ -17,8 +17,10 @@ public:
     void Run();
 
 private:
-    // Moves the read position to the next key line and reads it; nullopt at the end of the list.
-    std::optional<KeyLine> FindKeyLine();
+    // Moves the read position to the next key line and reads it into key; false at the end of the
+    // list. (An out parameter rather than an optional: this runs once per line, and compilers pass
+    // an optional through memory.)
+    bool FindKeyLine(KeyLine& key);
     // Adds the items below root, each where the nesting engine places it, until a key line ends
     // the outline or the list is exhausted.
     void AddLevelItems(TTreeNode root);
@@ -34,21 +36,26 @@ void OutlineBuild::Run() {
         nodes_.Clear();
     nodes_.ShareContent(lines_.SharedContent());
     readPos_ = 0;
-    const std::optional<KeyLine> first = FindKeyLine();
-    if (!first)
+    KeyLine first{};
+    if (!FindKeyLine(first))
         return;
-    static_cast<void>(nesting_.Place(first->level)); // the root, whatever its level number
-    const TTreeNode root = nodes_.Add(first->caption);
+    static_cast<void>(nesting_.Place(first.level)); // the root, whatever its level number
+    const TTreeNode root = nodes_.Add(first.caption);
     lines_.Delete(readPos_);
     AddLevelItems(root);
 }
 
-std::optional<KeyLine> OutlineBuild::FindKeyLine() {
+bool OutlineBuild::FindKeyLine(KeyLine& key) {
     for (; readPos_ < lines_.Count(); ++readPos_) {
-        if (const std::optional<KeyLine> key = ReadKeyLine(lines_.Strings(readPos_)))
-            return key;
+        if (const std::optional<KeyLine> found = ReadKeyLine(lines_.Strings(readPos_))) {
+            // Field by field: a copy of the whole record would read back, in one wider load,
+            // what was just stored in parts, which processors do not forward.
+            key.level = found->level;
+            key.caption = found->caption;
+            return true;
+        }
     }
-    return std::nullopt;
+    return false;
 }
 
 void OutlineBuild::AddLevelItems(TTreeNode root) {
@@ -57,14 +64,15 @@ void OutlineBuild::AddLevelItems(TTreeNode root) {
     // was added once, so the climbing costs O(1) per item over the whole build.
     TTreeNode last = root;
     std::size_t lastDepth = 0;
-    while (const std::optional<KeyLine> line = FindKeyLine()) {
-        const std::size_t depth = nesting_.Place(line->level);
+    KeyLine line{};
+    while (FindKeyLine(line)) {
+        const std::size_t depth = nesting_.Place(line.level);
         if (depth == NestingEngine::kEnds)
             return; // the line ends the outline and stays in the list
         TTreeNode parent = last;
         for (std::size_t d = lastDepth; d >= depth; --d)
             parent = nodes_.Parent(parent);
-        last = nodes_.AddChild(parent, line->caption);
+        last = nodes_.AddChild(parent, line.caption);
         lastDepth = depth;
         lines_.Delete(readPos_);
     }

@@ -33,18 +33,8 @@ void TStringList::Assign(std::shared_ptr<const Content> content) {
     gapBegin_ = gapEnd_ = 0;
 }
 
-std::string_view TStringList::Strings(std::size_t index) const {
-    if (index >= Count())
-        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
-    const LineRef line = lines_[Physical(index)];
-    return content_->Bytes().substr(line.offset, line.length);
-}
-
-void TStringList::Delete(std::size_t index) {
-    if (index >= Count())
-        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
-    MoveGapTo(index);
-    ++gapEnd_; // the line at index now stands right after the gap
+void TStringList::ThrowIndexOutOfBounds(std::size_t index) {
+    throw Exception("List index out of bounds (" + std::to_string(index) + ")");
 }
 
 void TStringList::MoveGapTo(std::size_t index) noexcept {

@@ -23,11 +23,22 @@ public:
 
     [[nodiscard]] std::size_t Count() const noexcept { return lines_.size() - GapSize(); }
     // The line at index; throws qel::Exception when index >= Count().
-    [[nodiscard]] std::string_view Strings(std::size_t index) const;
+    [[nodiscard]] std::string_view Strings(std::size_t index) const {
+        if (index >= Count())
+            ThrowIndexOutOfBounds(index);
+        const LineRef line = lines_[Physical(index)];
+        return {content_->Bytes().data() + line.offset, line.length};
+    }
     // Removes the line at index; the later lines move up by one. Removing at the same index again
     // and again, or just behind the last removal, costs O(1): a gap is kept where lines were last
     // removed, so a build that consumes lines at its read position is one forward pass.
-    void Delete(std::size_t index);
+    void Delete(std::size_t index) {
+        if (index >= Count())
+            ThrowIndexOutOfBounds(index);
+        if (index != gapBegin_)
+            MoveGapTo(index);
+        ++gapEnd_; // the line at index now stands right after the gap
+    }
 
     // The content the lines point into; the outline keeps it alive for its captions.
     [[nodiscard]] const std::shared_ptr<const Content>& SharedContent() const noexcept {
@@ -46,6 +57,7 @@ private:
         return index < gapBegin_ ? index : index + GapSize();
     }
     void MoveGapTo(std::size_t index) noexcept;
+    [[noreturn]] static void ThrowIndexOutOfBounds(std::size_t index);
 
     std::shared_ptr<const Content> content_;
     std::vector<LineRef> lines_;
