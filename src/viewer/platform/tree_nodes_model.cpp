@@ -34,11 +34,12 @@ TTreeNodesModel::Change::~Change() {
 QModelIndex TTreeNodesModel::IndexOf(qel::TTreeNode node) const {
     if (node == qel::kNoNode || node >= items_.Count())
         return {};
-    return createIndex(static_cast<int>(items_.Row(node)), 0, static_cast<quintptr>(node));
+    return MakeIndex(static_cast<int>(items_.Row(node)), node);
 }
 
-qel::TTreeNode TTreeNodesModel::NodeOf(const QModelIndex& index) noexcept {
-    return static_cast<qel::TTreeNode>(index.internalId());
+QModelIndex TTreeNodesModel::MakeIndex(int row, qel::TTreeNode node) const {
+    const quintptr leaf = items_.ChildCount(node) == 0 ? kLeafBit : 0;
+    return createIndex(row, 0, static_cast<quintptr>(node) | leaf);
 }
 
 QModelIndex TTreeNodesModel::index(int row, int column, const QModelIndex& parent) const {
@@ -47,8 +48,7 @@ QModelIndex TTreeNodesModel::index(int row, int column, const QModelIndex& paren
     const qel::TTreeNode parentNode = ParentNode(parent);
     if (static_cast<std::size_t>(row) >= items_.ChildCount(parentNode))
         return {};
-    return createIndex(
-        row, 0, static_cast<quintptr>(items_.Child(parentNode, static_cast<std::size_t>(row))));
+    return MakeIndex(row, items_.Child(parentNode, static_cast<std::size_t>(row)));
 }
 
 QModelIndex TTreeNodesModel::parent(const QModelIndex& child) const {
@@ -91,7 +91,7 @@ Qt::ItemFlags TTreeNodesModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     // The items change only through a model reset, so a leaf stays one; the view then keeps no
     // expansion state for it.
-    if (items_.ChildCount(NodeOf(index)) == 0)
+    if (IsLeaf(index))
         flags |= Qt::ItemNeverHasChildren;
     return flags;
 }

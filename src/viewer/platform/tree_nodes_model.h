@@ -51,7 +51,9 @@ public:
     };
 
     [[nodiscard]] QModelIndex IndexOf(qel::TTreeNode node) const;
-    [[nodiscard]] static qel::TTreeNode NodeOf(const QModelIndex& index) noexcept;
+    [[nodiscard]] static qel::TTreeNode NodeOf(const QModelIndex& index) noexcept {
+        return static_cast<qel::TTreeNode>(index.internalId());
+    }
 
     [[nodiscard]] QModelIndex index(int row, int column,
                                     const QModelIndex& parent = {}) const override;
@@ -67,6 +69,17 @@ private:
     [[nodiscard]] qel::TTreeNode ParentNode(const QModelIndex& parent) const noexcept {
         return parent.isValid() ? NodeOf(parent) : qel::kNoNode;
     }
+    // The index of node at row: its internal id is node's number, with kLeafBit set for an item
+    // without children, so that flags() reads nothing else (a view asks for an item's flags
+    // several times whenever it lays the item out).
+    [[nodiscard]] QModelIndex MakeIndex(int row, qel::TTreeNode node) const;
+    [[nodiscard]] static bool IsLeaf(const QModelIndex& index) noexcept {
+        return (index.internalId() & kLeafBit) != 0;
+    }
+
+    // Above the node's 32 bits; NodeOf leaves it out.
+    static_assert(sizeof(quintptr) >= 8, "an index holds an item's 32-bit number and more");
+    static constexpr quintptr kLeafBit = quintptr{1} << 32;
 
     qel::TTreeNodes items_;
 };
