@@ -83,16 +83,9 @@ void TTreeNodes::IndexSlots() const noexcept {
     // Room for count_ slots was made by Append, so this never allocates. A parent comes before its
     // children, so one pass in item order gives each item its group of slots before any child
     // takes its place in it.
-    std::size_t next = topLevelCount_;
-    for (std::size_t node = 0; node < count_; ++node) {
-        // The items live on the heap, outside this object's constness: only the slot index,
-        // derived data, is written here.
-        Item& item = blocks_[node >> kBlockBits][node & (kBlockSize - 1)];
-        item.firstChildSlot = static_cast<std::uint32_t>(next);
-        next += item.childCount;
-        const std::size_t first = item.parent == kNoNode ? 0 : At(item.parent).firstChildSlot;
-        slots_[first + item.row] = static_cast<TTreeNode>(node);
-    }
+    std::size_t nextSlot = topLevelCount_;
+    for (std::size_t node = 0; node < count_; ++node)
+        IndexSlot(node, nextSlot);
     indexedCount_ = count_;
 }
 

@@ -57,6 +57,25 @@ public:
         return slots_[first + row];
     }
 
+    // Calls visit(node) for each item from first on, in item order: a parent comes before its
+    // children. When Child() has items to index, that is done in the same pass, so that a pass over
+    // every item and the lookups after it read the items once. visit must not add items or call
+    // Child().
+    template <typename Visit> void ForEachItem(TTreeNode first, Visit&& visit) const {
+        if (indexedCount_ == count_) {
+            for (std::size_t node = first; node < count_; ++node)
+                visit(static_cast<TTreeNode>(node));
+            return;
+        }
+        std::size_t nextSlot = topLevelCount_;
+        for (std::size_t node = 0; node < count_; ++node) {
+            IndexSlot(node, nextSlot);
+            if (node >= first)
+                visit(static_cast<TTreeNode>(node));
+        }
+        indexedCount_ = count_;
+    }
+
 private:
     struct Item {
         std::uint32_t captionOffset;
@@ -82,6 +101,17 @@ private:
     }
     TTreeNode Append(TTreeNode parent, std::string_view caption);
     void IndexSlots() const noexcept;
+    // One step of IndexSlots, in item order: gives node its group of slots from nextSlot on and
+    // takes its place in its parent's group, whose place an earlier step gave.
+    void IndexSlot(std::size_t node, std::size_t& nextSlot) const noexcept {
+        // The items live on the heap, outside this object's constness: only the slot index,
+        // derived data, is written here.
+        Item& item = blocks_[node >> kBlockBits][node & (kBlockSize - 1)];
+        item.firstChildSlot = static_cast<std::uint32_t>(nextSlot);
+        nextSlot += item.childCount;
+        const std::size_t first = item.parent == kNoNode ? 0 : At(item.parent).firstChildSlot;
+        slots_[first + item.row] = static_cast<TTreeNode>(node);
+    }
 
     std::shared_ptr<const Content> content_;
     std::vector<std::unique_ptr<Item[]>> blocks_;

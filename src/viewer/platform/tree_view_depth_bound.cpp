@@ -55,15 +55,15 @@ public:
         });
         if (node != qel::kNoNode)
             ++expandedItems_;
-        for (std::size_t item = first_; item < count; ++item) {
-            const auto current = static_cast<qel::TTreeNode>(item);
+        nodes.ForEachItem(static_cast<qel::TTreeNode>(first_), [&](qel::TTreeNode current) {
+            const std::size_t item = current;
             const qel::TTreeNode parent = nodes.Parent(current);
             int itemLevel = level;
             if (parent != node) {
                 // Beyond node's children, only the children of an item expanded here are shown.
                 if (parent == qel::kNoNode || parent < first_ || !IsExpanded(parent)) {
                     marks_[item - first_] = kNotShown;
-                    continue;
+                    return;
                 }
                 itemLevel = (marks_[parent - first_] & kLevelMask) + 1;
             }
@@ -80,7 +80,7 @@ public:
                 }
             }
             marks_[item - first_] = mark;
-        }
+        });
     }
 
     // The rows shown below node, and the items expanded, node included.
