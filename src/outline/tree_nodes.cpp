@@ -47,6 +47,23 @@ TTreeNode TTreeNodes::Append(TTreeNode parent, std::string_view caption) {
         throw Exception("Unable to insert an item");
 
     // Claim all memory first, so that a failure leaves the outline as it was.
+    if (count_ == blocks_.size() * kBlockSize || slotCapacity_ <= count_)
+        MakeRoom();
+
+    std::uint32_t& siblings = parent == kNoNode ? topLevelCount_ : At(parent).childCount;
+    const auto node = static_cast<TTreeNode>(count_);
+    At(node) = Item{static_cast<std::uint32_t>(caption.data() - text.data()),
+                    static_cast<std::uint32_t>(caption.size()),
+                    parent,
+                    siblings,
+                    0,
+                    0};
+    ++siblings;
+    ++count_;
+    return node;
+}
+
+void TTreeNodes::MakeRoom() {
     TranslateAllocationFailure([&] {
         if (count_ == blocks_.size() * kBlockSize) {
             blocks_.reserve(blocks_.size() + 1);
@@ -60,18 +77,6 @@ TTreeNode TTreeNodes::Append(TTreeNode parent, std::string_view caption) {
             indexedCount_ = 0;
         }
     });
-
-    std::uint32_t& siblings = parent == kNoNode ? topLevelCount_ : At(parent).childCount;
-    const auto node = static_cast<TTreeNode>(count_);
-    At(node) = Item{static_cast<std::uint32_t>(caption.data() - text.data()),
-                    static_cast<std::uint32_t>(caption.size()),
-                    parent,
-                    siblings,
-                    0,
-                    0};
-    ++siblings;
-    ++count_;
-    return node;
 }
 
 std::string_view TTreeNodes::Caption(TTreeNode node) const noexcept {

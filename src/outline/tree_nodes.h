@@ -100,6 +100,8 @@ private:
         return blocks_[node >> kBlockBits][node & (kBlockSize - 1)];
     }
     TTreeNode Append(TTreeNode parent, std::string_view caption);
+    // Room for one more item and its slot, when a block or the slots are full.
+    void MakeRoom();
     void IndexSlots() const noexcept;
     // One step of IndexSlots, in item order: gives node its group of slots from nextSlot on and
     // takes its place in its parent's group, whose place an earlier step gave.
