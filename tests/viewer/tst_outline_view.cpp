@@ -1,9 +1,11 @@
 // The outline view as a user and assistive technology meet it: the first key after an open, the
 // items that assistive technology is offered, the fixed-pitch font and the one rule for a caption's
-// width, and the depth bound whichever way an expansion is asked for.
+// width, the depth bound whichever way an expansion is asked for, and expansions that follow the
+// tree whatever order its items were added in.
 #include "main.h"
 #include "viewer_test_support.h"
 
+#include <QAbstractItemModel>
 #include <QAccessible>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -12,7 +14,11 @@
 #include <QTemporaryDir>
 #include <QToolTip>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using qel::platform::TTreeNodesModel;
@@ -49,6 +55,31 @@ bool SetProportionalFont(QWidget& view) {
     return true;
 }
 
+// Dump's text for model, with "+" after the items that expanded picks.
+QString ExpectedDump(const QAbstractItemModel& model,
+                     const std::function<bool(const QModelIndex&)>& expanded,
+                     const QModelIndex& parent = {}, int level = 0) {
+    QString out;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex item = model.index(row, 0, parent);
+        out += QString(level * 2, u' ') + item.data().toString();
+        if (expanded(item))
+            out += u'+';
+        out += u'\n' + ExpectedDump(model, expanded, item, level + 1);
+    }
+    return out;
+}
+
+// How many levels below ancestor index lies: 0 for ancestor itself, -1 when it is not below it.
+int LevelsBelow(const QModelIndex& index, const QModelIndex& ancestor) {
+    int levels = 0;
+    for (QModelIndex up = index; up.isValid(); up = up.parent(), ++levels) {
+        if (up == ancestor)
+            return levels;
+    }
+    return -1;
+}
+
 } // namespace
 
 class OutlineViewTest : public QObject {
@@ -73,6 +104,8 @@ private slots:
     void itemAtTheBoundSaysWhyOnHover();
     void captionsAreShownUpToTheBoundOnly_data();
     void captionsAreShownUpToTheBoundOnly();
+    void expansionFollowsTheTreeWhateverOrderItemsWereAddedIn_data();
+    void expansionFollowsTheTreeWhateverOrderItemsWereAddedIn();
 
 private:
     void Build(const QByteArray& text) { qel::test::ShowOutlineOf(*window_, text); }
@@ -495,6 +528,81 @@ void OutlineViewTest::captionsAreShownUpToTheBoundOnly() {
     const int rowHeight = view.visualRect(root).height();
     Build("1:x\n");
     QCOMPARE(view.visualRect(view.model()->index(0, 0)).height(), rowHeight);
+}
+
+void OutlineViewTest::expansionFollowsTheTreeWhateverOrderItemsWereAddedIn_data() {
+    QTest::addColumn<bool>("fileOrder");
+    // Below kWholeOutline: the whole outline expanded as an open does it; otherwise the outline is
+    // collapsed and then expandRecursively(A, depth) is called.
+    QTest::addColumn<int>("depth");
+    constexpr int kWholeOutline = -2;
+    for (const bool fileOrder : {true, false}) {
+        const char* order = fileOrder ? "file order" : "children added after later siblings";
+        QTest::addRow("%s, opened", order) << fileOrder << kWholeOutline;
+        for (const int depth : {0, 1, -1})
+            QTest::addRow("%s, expandRecursively(A, %d)", order, depth) << fileOrder << depth;
+    }
+}
+
+void OutlineViewTest::expansionFollowsTheTreeWhateverOrderItemsWereAddedIn() {
+    QFETCH(bool, fileOrder);
+    QFETCH(int, depth);
+    // Root with A (C (D, whose caption is wider than the view), F) and B (E): in file order, or
+    // added as Root, A, B, C, E, D, F, so that items come after later siblings of their parents.
+    const std::string wide = "D" + std::string(300, 'x');
+    TTreeView& view = View();
+    if (fileOrder) {
+        Build("1:Root\n2:A\n3:C\n4:" + QByteArray::fromStdString(wide) + "\n3:F\n2:B\n3:E\n");
+    } else {
+        {
+            const TTreeNodesModel::Change change(view.Items());
+            qel::TTreeNodes& nodes = change.Items();
+            nodes.Clear();
+            const auto content = qel::Content::FromBytes("RootABCEF" + wide);
+            nodes.ShareContent(content);
+            const std::string_view text = content->Bytes();
+            const qel::TTreeNode root = nodes.Add(text.substr(0, 4));
+            const qel::TTreeNode a = nodes.AddChild(root, text.substr(4, 1));
+            const qel::TTreeNode b = nodes.AddChild(root, text.substr(5, 1));
+            const qel::TTreeNode c = nodes.AddChild(a, text.substr(6, 1));
+            nodes.AddChild(b, text.substr(7, 1));
+            nodes.AddChild(c, text.substr(9));
+            nodes.AddChild(a, text.substr(8, 1));
+        }
+        view.FullExpand();
+    }
+    const QAbstractItemModel& model = *view.model();
+    const QModelIndex root = model.index(0, 0);
+    const QModelIndex a = model.index(0, 0, root);
+    QCOMPARE(a.data().toString(), QStringLiteral("A"));
+    QCOMPARE(qel::test::Dump(view).remove(u'+'),
+             QStringLiteral("Root\n  A\n    C\n      %1\n    F\n  B\n    E\n")
+                 .arg(QString::fromStdString(wide)));
+
+    if (depth >= -1) {
+        view.collapseAll();
+        view.expandRecursively(a, depth);
+        // a and its descendants down to depth levels below it (all of them for -1).
+        QCOMPARE(qel::test::Dump(view), ExpectedDump(model, [&](const QModelIndex& item) {
+                     const int below = LevelsBelow(item, a);
+                     return model.hasChildren(item) && below >= 0 && (depth < 0 || below <= depth);
+                 }));
+        return;
+    }
+    // Every item with children, and the column as wide as the widest item shown.
+    QCOMPARE(qel::test::Dump(view),
+             ExpectedDump(model, [&](const QModelIndex& item) { return model.hasChildren(item); }));
+    int widest = view.viewport()->width();
+    const int scrolled = view.horizontalScrollBar()->value();
+    for (int row = 0; row < view.ShownRowCount(); ++row) {
+        const QModelIndex item = view.ShownRow(row);
+        const auto length = static_cast<std::size_t>(item.data().toString().size());
+        widest =
+            std::max(widest, view.visualRect(item).left() + scrolled + view.CaptionWidth(length));
+    }
+    QCOMPARE(view.ShownRowCount(), 7);
+    QVERIFY(widest > view.viewport()->width());
+    QCOMPARE(view.columnWidth(0), widest);
 }
 
 QEL_VIEWER_TEST_MAIN(OutlineViewTest)
