@@ -3,6 +3,7 @@
 #include "errors.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace qel {
 
@@ -17,7 +18,19 @@ std::size_t NestingEngine::First() {
     levels_[0] = 2;
     openCount_ = 1;
     rootTaken_ = true;
+    inSet_ = true;
+    openSet_ = std::uint64_t{1} << 2;
     return 0;
+}
+
+void NestingEngine::MoveSetToList() {
+    openCount_ = 0;
+    for (std::uint64_t rest = openSet_; rest != 0; rest &= rest - 1) {
+        if (openCount_ == levels_.size())
+            Grow();
+        levels_[openCount_++] = static_cast<std::int32_t>(std::countr_zero(rest));
+    }
+    inSet_ = false;
 }
 
 void NestingEngine::Grow() {
