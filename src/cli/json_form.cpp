@@ -99,21 +99,25 @@ void JsonForm::ItemInPieces(std::size_t closes, std::string_view caption) {
 }
 
 void JsonForm::RemainingSlowly(std::string_view line) {
-    TranslateAllocationFailure([&] {
-        const std::size_t size = line.size() + 3;
-        if (chunks_.empty() || size > chunks_.back().capacity() - chunks_.back().size()) {
+    const std::size_t size = line.size() + 3;
+    if (chunks_.empty() || chunks_.back().Room() < size) {
+        TranslateAllocationFailure([&] {
             chunks_.reserve(chunks_.size() + 1);
-            std::string chunk;
-            chunk.reserve(std::max(kChunkSize, size));
+            Chunk chunk;
+            chunk.capacity = std::max(kChunkSize, size);
+            chunk.bytes = std::make_unique_for_overwrite<char[]>(chunk.capacity);
             chunks_.push_back(std::move(chunk));
-        }
-        std::string& chunk = chunks_.back();
-        if (IsPlain(line)) {
-            chunk.append(",\"").append(line).push_back('"');
-        } else {
-            chunk.append(",\0", 2).append(line).push_back('\n');
-        }
-    });
+        });
+    }
+    Chunk& chunk = chunks_.back();
+    char* p = chunk.bytes.get() + chunk.size;
+    const bool plain = IsPlain(line);
+    *p++ = ',';
+    *p++ = plain ? '"' : '\0';
+    if (!line.empty())
+        std::memcpy(p, line.data(), line.size());
+    p[line.size()] = plain ? '"' : '\n';
+    chunk.size += size;
 }
 
 void JsonForm::Finish() {
@@ -126,8 +130,8 @@ void JsonForm::Finish() {
         out_.Append("]}");
     out_.Append(",\"remaining\":[");
     bool first = true;
-    for (std::string& chunk : chunks_) {
-        std::string_view rest = chunk;
+    for (Chunk& chunk : chunks_) {
+        std::string_view rest(chunk.bytes.get(), chunk.size);
         if (first && !rest.empty()) {
             rest.remove_prefix(1); // the first line's comma
             first = false;
@@ -142,7 +146,7 @@ void JsonForm::Finish() {
             WriteJsonString(rest.substr(raw + 1, end - raw - 1), out_);
             rest.remove_prefix(end + 1);
         }
-        std::string().swap(chunk); // written: its memory can go
+        chunk = Chunk(); // written: its memory can go
     }
     out_.Append("]}\n");
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,23 +62,13 @@ public:
     // Keeps the line, to be written after the outline: a plain one already as it will be
     // written. Throws EOutOfMemory when the line cannot be kept.
     void Remaining(std::string_view line) {
-        // ,"LINE" or, for a line that is not plain, , NUL LINE LF: the written text has no
-        // control byte, and a line no NUL or LF, so that Finish can tell the two apart.
-        const std::size_t size = line.size() + 3;
-        if (!chunks_.empty() && size <= chunks_.back().capacity() - chunks_.back().size() &&
-            IsPlain(line)) {
-            std::string& chunk = chunks_.back();
-            const std::size_t at = chunk.size();
-            chunk.resize(at + size);
-            char* const p = chunk.data() + at;
-            p[0] = ',';
-            p[1] = '"';
-            if (!line.empty())
-                std::memcpy(p + 2, line.data(), line.size());
-            p[size - 1] = '"';
-            return;
-        }
-        RemainingSlowly(line);
+        if (!KeepPlain(line, line.size(), IsPlain(line)))
+            RemainingSlowly(line);
+    }
+    // The same for a line inside the block being read: tested and copied in pieces of fixed size.
+    void Remaining(PaddedText line) {
+        if (line.text.size() > kPieceSize || !KeepPlain(line.text, kPieceSize, IsPlainPiece(line)))
+            Remaining(line.text);
     }
     void Finish();
 
@@ -143,6 +134,30 @@ public:
     }
 
 private:
+    // ,"LINE" or, for a line that is not plain, , NUL LINE LF: the written text has no control
+    // byte, and a line no NUL or LF, so that Finish can tell the two apart.
+    struct Chunk {
+        std::unique_ptr<char[]> bytes; // not zeroed first: each byte is written before it is read
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+        [[nodiscard]] std::size_t Room() const noexcept { return capacity - size; }
+    };
+    // Keeps a plain line in the last chunk, copying copied bytes (which may run past its end);
+    // false, with nothing kept, when it is not plain or does not fit.
+    bool KeepPlain(std::string_view line, std::size_t copied, bool plain) {
+        if (!plain || chunks_.empty() || chunks_.back().Room() < copied + 3)
+            return false;
+        Chunk& chunk = chunks_.back();
+        char* const p = chunk.bytes.get() + chunk.size;
+        p[0] = ',';
+        p[1] = '"';
+        if (copied != 0)
+            std::memcpy(p + 2, line.data(), copied);
+        p[line.size() + 2] = '"';
+        chunk.size += line.size() + 3;
+        return true;
+    }
+
     static constexpr std::string_view kOpen = "{\"caption\":\"";
     static constexpr std::string_view kAfter = "\",\"children\":[";
     static constexpr std::string_view kCloses = "]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}";
@@ -184,7 +199,7 @@ private:
     bool anyItem_ = false;
     // The remaining lines one after the other, each after a comma, in chunks that are never
     // copied again as more come (a line never spans two chunks).
-    std::vector<std::string> chunks_;
+    std::vector<Chunk> chunks_;
 };
 
 } // namespace qel

@@ -44,24 +44,29 @@ public:
         out_.Append(caption);
         out_.Put('\n');
     }
-    // The same for a caption inside the block being read: the common line, up to kBlankRun blanks
-    // and kPieceSize bytes of caption, is written in pieces of fixed size, with no call and no
-    // branch on the caption's length.
+    // The same for a caption inside the block being read.
+    void Item(std::size_t depth, PaddedText caption) {
+        if (!WriteCommonLine(out_, depth, caption))
+            Item(depth, caption.text);
+    }
+    // The common line, up to kBlankRun blanks and kPieceSize bytes of a caption inside the block
+    // being read, written in pieces of fixed size, with no call and no branch on the caption's
+    // length; false, with nothing written, for any other.
     static constexpr std::size_t kPieceSize = 48;
     static_assert(kPieceSize <= PaddedText::kPadding);
-    void Item(std::size_t depth, PaddedText caption) {
+    static bool WriteCommonLine(BufferedOutput& out, std::size_t depth, PaddedText caption) {
         const std::size_t blanks = 2 * depth;
         const std::size_t size = blanks + caption.text.size() + 1;
-        if (caption.text.size() <= kPieceSize && blanks <= kBlankRun) {
-            if (char* const room = out_.Room(kBlankRun + kPieceSize + 1)) {
-                std::memcpy(room, kBlanks, kBlankRun);
-                std::memcpy(room + blanks, caption.text.data(), kPieceSize);
-                room[size - 1] = '\n';
-                out_.Commit(size);
-                return;
-            }
-        }
-        Item(depth, caption.text);
+        if (caption.text.size() > kPieceSize || blanks > kBlankRun)
+            return false;
+        char* const room = out.Room(kBlankRun + kPieceSize + 1);
+        if (room == nullptr)
+            return false;
+        std::memcpy(room, kBlanks, kBlankRun);
+        std::memcpy(room + blanks, caption.text.data(), kPieceSize);
+        room[size - 1] = '\n';
+        out.Commit(size);
+        return true;
     }
     // Writes blanks blanks at room, and up to kBlankRun - 1 more past them, which the caller has
     // room for and overwrites or leaves unused: runs of a fixed size are copied without a call,

@@ -20,16 +20,23 @@ std::size_t NestingEngine::First() {
     rootTaken_ = true;
     inSet_ = true;
     openSet_ = std::uint64_t{1} << 2;
+    depthInSet_[2] = 1;
     return 0;
 }
 
 void NestingEngine::MoveSetToList() {
     openCount_ = 0;
+    std::size_t secondDepth = 0;
     for (std::uint64_t rest = openSet_; rest != 0; rest &= rest - 1) {
         if (openCount_ == levels_.size())
             Grow();
-        levels_[openCount_++] = static_cast<std::int32_t>(std::countr_zero(rest));
+        const int level = std::countr_zero(rest);
+        if (openCount_ == 1)
+            secondDepth = depthInSet_[static_cast<std::size_t>(level)];
+        levels_[openCount_++] = level;
     }
+    // The second level's items lie as deep as level 2's when it opened under the root.
+    secondUnderRoot_ = secondDepth == 1;
     inSet_ = false;
 }
 

@@ -8,8 +8,8 @@
 // outline of qeloutline both feed it key lines one at a time, in file order.
 #pragma once
 
-#include "pop_count.h"
-
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -46,13 +46,22 @@ private:
     static constexpr std::int32_t kSetLevels = 64;
 
     std::size_t PlaceInSet(std::int32_t level) noexcept {
-        // Close the levels above this one; the line is an item of its own level when that is
-        // open, and opens it otherwise.
+        // Close the levels above this one. The deepest level left open is this one, whose items
+        // the line joins, or the one under whose last item it opens a level; level 2 is always
+        // open, so there is one. Each open level keeps the depth of its items: a new level's
+        // items lie one deeper than the last item they open under, or under the root as deep as
+        // level 2's items while level 2 has none.
+        const auto at = static_cast<std::size_t>(level);
         const std::uint64_t kept = openSet_ & (~std::uint64_t{0} >> (kSetLevels - 1 - level));
-        const std::uint64_t bit = std::uint64_t{1} << level;
-        const bool same = (kept & bit) != 0;
-        openSet_ = kept | bit;
-        return Placed(PopCount(openSet_) - 1, same);
+        const auto deepest = static_cast<std::size_t>(std::bit_width(kept) - 1);
+        const bool opens = deepest != at;
+        const bool underRoot = opens & (deepest == 2) & !outermostHasItem_;
+        const std::size_t depth = depthInSet_[deepest] + static_cast<std::size_t>(opens) -
+                                  static_cast<std::size_t>(underRoot);
+        depthInSet_[at] = static_cast<std::uint8_t>(depth);
+        outermostHasItem_ = outermostHasItem_ | (at == 2);
+        openSet_ = kept | (std::uint64_t{1} << level);
+        return depth;
     }
     std::size_t PlaceInList(std::int32_t level) {
         if (inSet_)
@@ -110,6 +119,8 @@ private:
     // The open levels are in openSet_, bit n for level n; otherwise in levels_.
     bool inSet_ = false;
     std::uint64_t openSet_ = 0;
+    // For each open level in openSet_, the depth of its items.
+    std::array<std::uint8_t, kSetLevels> depthInSet_{};
     bool ended_ = false;
     // The level numbers of the open levels, outermost (level 2, below the root) first, in the
     // first openCount_ slots: four bytes a level, so that a chain a million levels deep costs

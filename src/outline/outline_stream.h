@@ -11,8 +11,6 @@
 #include "settings_line.h"
 #include "string_list.h"
 
-#include <algorithm>
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -43,30 +41,10 @@ private:
     // The same, compiled into the caller: for the windows' loop, which reads nearly every line.
     [[gnu::always_inline]] void PlaceLine(std::string_view line, std::size_t colon);
 #if defined(__SSE2__)
-    // The lines of block from pos, 64 bytes at a time, up to the last 64 bytes: where the line
-    // being read starts, or where the text ended.
+    // The lines of block from pos, 64 bytes at a time, up to the last 64 + PaddedText::kPadding
+    // bytes (so that each caption is followed by that padding): where the line being read
+    // starts, or where the text ended.
     std::size_t FeedWindows(std::string_view block, std::size_t pos);
-    // The first colon of line, which starts offset bytes into the stretch being read and ends
-    // within it, or detail::kNoColon.
-    [[nodiscard]] std::size_t FirstColon(std::size_t offset, std::string_view line) const noexcept;
-
-    // What FeedWindows finds in a stretch of up to kStretchWindows windows before it places any
-    // of its lines: the colons of each window, and where each line ends, as offsets into the
-    // stretch (room for eight more, which WriteBitPositions writes whatever the count).
-    // Then, for each line that ends in the stretch: where it starts in the block and its first
-    // colon (kNoColon32 for none), and the lines sorted into key lines and others.
-    static constexpr std::size_t kStretchWindows = 32;
-    static constexpr std::size_t kStretchLines = 64 * kStretchWindows;
-    static constexpr std::uint32_t kNoColon32 = static_cast<std::uint32_t>(detail::kNoColon);
-    struct StretchIndex {
-        std::array<std::uint64_t, kStretchWindows + 1> colons;
-        std::array<std::uint16_t, kStretchLines + 8> ends;
-        std::array<std::size_t, kStretchLines> starts;
-        std::array<std::uint32_t, kStretchLines> colonAt;
-        std::array<std::uint16_t, kStretchLines> keys;
-        std::array<std::uint16_t, kStretchLines> others;
-    };
-    StretchIndex index_;
 #endif
     [[nodiscard]] bool Done() const noexcept {
         return textEnded_ || (!Handler::kWantsRemaining && nesting_.Ended());
@@ -147,117 +125,60 @@ template <typename Handler> bool OutlineStream<Handler>::Feed(std::string_view b
 template <typename Handler>
 std::size_t OutlineStream<Handler>::FeedWindows(std::string_view block, std::size_t pos) {
     const char* const base = block.data();
-    std::size_t start = pos; // of the line being read
-    bool crBefore = false;   // a CR before the next window has had its LF taken already
-    // Stretch by stretch, in passes that each run without a branch a processor cannot predict:
-    // the line ends and colons of every window; then where each line starts and its first
-    // colon, sorting key lines from the others by index rather than by a branch (which lines are
-    // comments follows no pattern); then the key lines, placed and written; then the others.
-    for (std::size_t at = pos; at + 64 + PaddedText::kPadding < block.size();) {
-        // Windows up to the block's last 64 bytes and kPadding more, so that the byte after a
-        // break can be read and each caption is followed by kPadding bytes of the block.
-        std::size_t windows = 0;
-        std::size_t endCount = 0;
-        for (; windows < kStretchWindows &&
-               at + 64 * windows + 64 + PaddedText::kPadding < block.size();
-             ++windows) {
-            const detail::Window64 window =
-                detail::ScanWindow64(base + at + 64 * windows, crBefore);
-            crBefore = window.crLast;
-            index_.colons[windows] = window.colons;
-            endCount +=
-                detail::WriteBitPositions(index_.ends.data() + endCount, window.ends, 64 * windows);
-        }
-        // A line that ends in the stretch has no byte past it: the window after the last is read
-        // as having no colon.
-        index_.colons[windows] = 0;
-
-        std::size_t lineCount = 0;
-        std::size_t keyCount = 0;
-        std::size_t otherCount = 0;
-        bool nulRead = false;
-        for (; lineCount < endCount; ++lineCount) {
-            const std::size_t stop = at + index_.ends[lineCount];
+    std::size_t start = pos;        // of the line being read
+    bool crBefore = false;          // a CR before pos has had its LF taken already
+    std::uint64_t colonsBefore = 0; // of the window before this one
+    for (std::size_t at = pos; at + 64 + PaddedText::kPadding < block.size(); at += 64) {
+        const detail::Window64 window = detail::ScanWindow64(base + at, crBefore);
+        crBefore = window.crLast;
+        const std::uint64_t colons = window.colons;
+        for (std::uint64_t ends = window.ends; ends != 0; ends &= ends - 1) {
+            const std::size_t stop = at + static_cast<std::size_t>(std::countr_zero(ends));
             const char brk = base[stop];
-            index_.starts[lineCount] = start;
+            const std::string_view line(base + start, stop - start); // start <= stop < size
             if (brk == '\0') [[unlikely]] {
-                nulRead = true;
-                break;
+                if (stop != start)
+                    Line(line, line.find(':'));
+                textEnded_ = true;
+                return stop;
             }
-            const std::string_view line = block.substr(start, stop - start);
-            const std::size_t colon = start >= at ? FirstColon(start - at, line) : line.find(':');
-            // Only whether a colon is among the first three bytes, and where, matters later.
-            index_.colonAt[lineCount] =
-                colon == detail::kNoColon
-                    ? kNoColon32
-                    : static_cast<std::uint32_t>(std::min<std::size_t>(colon, kNoColon32 - 1));
-            const bool key = detail::IsKeyColon(colon);
-            index_.keys[keyCount] = static_cast<std::uint16_t>(lineCount);
-            keyCount += static_cast<std::size_t>(key);
-            if constexpr (Handler::kWantsRemaining) {
-                index_.others[otherCount] = static_cast<std::uint16_t>(lineCount);
-                otherCount += static_cast<std::size_t>(!key);
+            // The first colon from the colons of this window and the one before, without a
+            // branch on which of them the line starts in (a line of a few words starts in the
+            // window before about once a window).
+            std::size_t colon;
+            const std::size_t from = start + 64 - at; // where the line starts in the two windows
+            if (from < 128) [[likely]] {
+                const std::size_t shift = from % 64;
+                const std::uint64_t spanning =
+                    (colonsBefore >> shift) | ((colons << 1) << (63 - shift));
+                const std::uint64_t bits = from < 64 ? spanning : colons >> shift;
+                // 64 when none of the 64 bytes from the line's start is a colon.
+                const auto first = static_cast<std::size_t>(std::countr_zero(bits));
+                colon = first < line.size() && first < 64 ? first
+                        : line.size() <= 64               ? detail::kNoColon
+                                                          : line.find(':', 64);
+            } else {
+                colon = line.find(':');
             }
             start = stop + 1 + static_cast<std::size_t>(brk == '\r' && base[stop + 1] == '\n');
-        }
-        const auto lineAt = [&](std::size_t i) {
-            const std::size_t from = index_.starts[i];
-            return block.substr(from, at + index_.ends[i] - from);
-        };
-        const auto colonAt = [&](std::size_t i) {
-            const std::uint32_t colon = index_.colonAt[i];
-            return colon == kNoColon32 ? detail::kNoColon : std::size_t{colon};
-        };
-
-        // The lines from the one that ends the outline on are no items.
-        std::size_t itemsEnd = lineCount;
-        for (std::size_t k = 0; k < keyCount; ++k) {
-            const std::size_t i = index_.keys[k];
-            const std::optional<KeyLine> key = KeyLineAt(lineAt(i), colonAt(i));
-            const std::size_t depth = nesting_.Place(key->level);
-            if (depth == NestingEngine::kEnds) [[unlikely]] {
-                itemsEnd = i;
-                break;
+            // Place answers kEnds for every line once the outline has ended.
+            if (const std::optional<KeyLine> key = KeyLineAt(line, colon)) {
+                const std::size_t depth = nesting_.Place(key->level);
+                if (depth != NestingEngine::kEnds) {
+                    handler_.Item(depth, PaddedText{key->caption});
+                    continue;
+                }
+                if (Done())
+                    return start;
             }
-            handler_.Item(depth, PaddedText{key->caption});
+            if constexpr (Handler::kWantsRemaining)
+                handler_.Remaining(PaddedText{line});
         }
-        if constexpr (Handler::kWantsRemaining) {
-            for (std::size_t o = 0; o < otherCount && index_.others[o] < itemsEnd; ++o)
-                handler_.Remaining(lineAt(index_.others[o]));
-            for (std::size_t i = itemsEnd; i < lineCount; ++i)
-                handler_.Remaining(lineAt(i));
-        } else if (itemsEnd != lineCount) {
-            return start; // no further input is needed
-        }
-        if (nulRead) {
-            // A NUL where a line would start begins none.
-            const std::size_t lineStart = index_.starts[lineCount];
-            const std::size_t stop = at + index_.ends[lineCount];
-            if (stop != lineStart)
-                Line(block.substr(lineStart, stop - lineStart),
-                     block.substr(lineStart, stop - lineStart).find(':'));
-            textEnded_ = true;
-            return stop;
-        }
-        at += 64 * windows;
+        colonsBefore = colons;
     }
     return start;
 }
 
-template <typename Handler>
-inline std::size_t OutlineStream<Handler>::FirstColon(std::size_t offset,
-                                                      std::string_view line) const noexcept {
-    // The colon bits of the 64 bytes from the line's start, from the two windows they span.
-    const std::size_t word = offset / 64;
-    const std::size_t shift = offset % 64;
-    const std::uint64_t bits =
-        (index_.colons[word] >> shift) | ((index_.colons[word + 1] << 1) << (63 - shift));
-    // 64 when none of the 64 bytes is a colon.
-    const auto first = static_cast<std::size_t>(std::countr_zero(bits));
-    if (first < line.size() && first < 64)
-        return first;
-    return line.size() <= 64 ? detail::kNoColon : line.find(':', 64);
-}
 #endif
 
 template <typename Handler> void OutlineStream<Handler>::Finish() {

@@ -1,9 +1,6 @@
 // Line splitting, inline so that each caller's onLine is compiled into the scan.
 #pragma once
 
-#include "pop_count.h"
-
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -115,27 +112,6 @@ inline Window64 ScanWindow64(const char* base, bool crBefore) noexcept {
     return {cr | stop | (lf & ~lfAfterCr), colons, (cr >> 63) != 0};
 }
 #endif
-
-// Writes offset + the index of each set bit of bits to out, lowest first, and returns how many.
-// Eight are written whatever the count (out has room for them), so that a window with up to eight
-// line ends costs no branch that depends on how many it has.
-inline std::size_t WriteBitPositions(std::uint16_t* out, std::uint64_t bits,
-                                     std::size_t offset) noexcept {
-    const std::size_t count = PopCount(bits);
-    const auto next = [&] {
-        const auto position = static_cast<std::uint16_t>(offset + static_cast<std::size_t>(
-                                                                      std::countr_zero(bits)));
-        bits &= bits - 1;
-        return position;
-    };
-    for (std::size_t i = 0; i < 8; ++i)
-        out[i] = next();
-    if (count > 8) [[unlikely]] {
-        for (std::size_t i = 8; i < count; ++i)
-            out[i] = next();
-    }
-    return count;
-}
 
 } // namespace detail
 
