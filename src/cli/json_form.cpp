@@ -117,6 +117,7 @@ void JsonForm::RemainingSlowly(std::string_view line) {
     if (!line.empty())
         std::memcpy(p, line.data(), line.size());
     p[line.size()] = plain ? '"' : '\n';
+    chunk.anyRaw = chunk.anyRaw || !plain;
     chunk.size += size;
 }
 
@@ -138,7 +139,7 @@ void JsonForm::Finish() {
         }
         while (!rest.empty()) {
             // Lines kept as they are written, up to a line that is not plain.
-            const std::size_t raw = rest.find('\0');
+            const std::size_t raw = chunk.anyRaw ? rest.find('\0') : std::string_view::npos;
             out_.Append(rest.substr(0, raw));
             if (raw == std::string_view::npos)
                 break;

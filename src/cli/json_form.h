@@ -47,7 +47,16 @@ public:
     static constexpr std::size_t kPieceSize = 48;
     static_assert(kPieceSize <= PaddedText::kPadding);
     void Item(std::size_t depth, PaddedText caption) {
-        if (caption.text.size() > kPieceSize || !IsPlainPiece(caption)) {
+        if (caption.text.size() > kPieceSize) {
+            Item(depth, caption.text);
+            return;
+        }
+        // The piece is read once into a local copy, which it is then tested and written from:
+        // the compiler keeps it in registers, as no store of this object's can change it.
+        std::array<char, kPieceSize> piece;
+        std::memcpy(piece.data(), caption.text.data(), kPieceSize);
+        const PaddedText copy{{piece.data(), caption.text.size()}};
+        if (!IsPlainPiece(copy)) {
             Item(depth, caption.text);
             return;
         }
@@ -56,7 +65,7 @@ public:
         const std::size_t closes = openItems_ > depth ? openItems_ - depth : 0;
         openItems_ = depth + 1;
         anyItem_ = true;
-        if (closes > kCloses.size() / 2 || !WriteWhole(closes, caption.text, kPieceSize))
+        if (closes > kCloses.size() / 2 || !WriteWhole(closes, copy.text, kPieceSize))
             ItemInPieces(closes, caption.text);
     }
     // Keeps the line, to be written after the outline: a plain one already as it will be
@@ -140,6 +149,7 @@ private:
         std::unique_ptr<char[]> bytes; // not zeroed first: each byte is written before it is read
         std::size_t size = 0;
         std::size_t capacity = 0;
+        bool anyRaw = false; // a line that is not plain
         [[nodiscard]] std::size_t Room() const noexcept { return capacity - size; }
     };
     // Keeps a plain line in the last chunk, copying copied bytes (which may run past its end);

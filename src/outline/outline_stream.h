@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qel {
 
@@ -27,7 +28,12 @@ namespace qel {
 // input once the outline has ended. The views are valid only during the call.
 template <typename Handler> class OutlineStream {
 public:
-    explicit OutlineStream(Handler& handler) noexcept : handler_(handler) {}
+    // The handler is held by value, constructed from args: the inner loop then reaches it
+    // without loading its address again after each byte it writes.
+    template <typename... Args>
+    explicit OutlineStream(Args&&... args) : handler_(std::forward<Args>(args)...) {}
+
+    [[nodiscard]] Handler& GetHandler() noexcept { return handler_; }
 
     // Takes the next block of the text. Returns false when no further input is needed: the text
     // ended at a NUL byte, or the outline ended and the handler wants no remaining lines.
@@ -50,7 +56,7 @@ private:
         return textEnded_ || (!Handler::kWantsRemaining && nesting_.Ended());
     }
 
-    Handler& handler_;
+    Handler handler_;
     NestingEngine nesting_;
     LineBuffer partial_;     // the bytes of a line whose break has not come yet
     bool skipLf_ = false;    // the last block ended in CR: an LF that follows belongs to it
