@@ -8,10 +8,10 @@
 namespace qel {
 
 BufferedOutput::BufferedOutput(Sink sink, std::size_t capacity)
-    : sink_(std::move(sink)), buffer_(TranslateAllocationFailure([&] {
-          return std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(capacity, 1));
-      })),
-      capacity_(std::max<std::size_t>(capacity, 1)) {}
+    : sink_(std::move(sink)), capacity_(std::max<std::size_t>(capacity, 1)),
+      buffer_(TranslateAllocationFailure(
+          [&] { return std::make_unique_for_overwrite<char[]>(capacity_); })),
+      next_(buffer_.get()), end_(buffer_.get() + capacity_) {}
 
 void BufferedOutput::AppendBlanks(std::size_t count) {
     static constexpr std::string_view kBlanks = "                                                "
@@ -24,9 +24,10 @@ void BufferedOutput::AppendBlanks(std::size_t count) {
 }
 
 void BufferedOutput::Flush() {
-    if (size_ != 0) {
+    if (next_ != buffer_.get()) {
         // Emptied first: a sink that throws (a write error) leaves no output to write again.
-        const std::size_t size = std::exchange(size_, 0);
+        const auto size = static_cast<std::size_t>(next_ - buffer_.get());
+        next_ = buffer_.get();
         sink_({buffer_.get(), size});
     }
 }

@@ -18,43 +18,43 @@ public:
     explicit BufferedOutput(Sink sink, std::size_t capacity = std::size_t{1} << 20);
 
     void Append(std::string_view text) {
-        if (char* const room = Room(text.size())) {
-            if (!text.empty())
-                std::memcpy(room, text.data(), text.size());
-            Commit(text.size());
-        } else {
+        // Large text goes out as it is rather than through the buffer.
+        if (text.size() > capacity_ / 2) {
+            Flush();
             sink_(text);
+            return;
         }
+        char* const room = Room(text.size()); // never null: the text is at most half the buffer
+        if (!text.empty())
+            std::memcpy(room, text.data(), text.size());
+        Commit(text.size());
     }
     void Put(char c) {
-        // Commit flushes a full buffer at once, so there is always room for one more byte.
-        buffer_[size_] = c;
-        Commit(1);
+        if (next_ == end_)
+            Flush();
+        *next_++ = c;
     }
     // count blanks, in pieces of any size.
     void AppendBlanks(std::size_t count);
     // Room for the next size bytes, flushing first when they do not fit; nullptr when size is
     // more than the whole buffer. Commit says how many were written there.
     [[nodiscard]] char* Room(std::size_t size) {
-        if (size > capacity_ - size_) {
+        if (size > static_cast<std::size_t>(end_ - next_)) {
             Flush();
             if (size > capacity_)
                 return nullptr;
         }
-        return buffer_.get() + size_;
+        return next_;
     }
-    void Commit(std::size_t size) {
-        size_ += size;
-        if (size_ == capacity_)
-            Flush();
-    }
+    void Commit(std::size_t size) noexcept { next_ += size; }
     void Flush();
 
 private:
     Sink sink_;
-    std::unique_ptr<char[]> buffer_;
-    std::size_t size_ = 0;
     std::size_t capacity_;
+    std::unique_ptr<char[]> buffer_;
+    char* next_; // where the next byte goes
+    char* end_;  // the end of the buffer
 };
 
 } // namespace qel

@@ -13,24 +13,6 @@ namespace qel {
 
 namespace {
 
-// Writes before, bytes and after in one piece when every byte of bytes is plain, the common case;
-// false, with nothing written, when one is not (or the piece is larger than the buffer).
-bool WritePlainPiece(BufferedOutput& out, std::string_view before, std::string_view bytes,
-                     std::string_view after) {
-    if (!JsonForm::IsPlain(bytes))
-        return false;
-    const std::size_t size = before.size() + bytes.size() + after.size();
-    char* const room = out.Room(size);
-    if (room == nullptr)
-        return false;
-    std::memcpy(room, before.data(), before.size());
-    if (!bytes.empty())
-        std::memcpy(room + before.size(), bytes.data(), bytes.size());
-    std::memcpy(room + before.size() + bytes.size(), after.data(), after.size());
-    out.Commit(size);
-    return true;
-}
-
 // What each byte that is not plain stands for in a JSON string: an escape for the quote, the
 // backslash and the control bytes, the UTF-8 form of the character the window shows for the others.
 struct JsonChar {
@@ -116,28 +98,27 @@ void JsonForm::ItemInPieces(std::size_t closes, std::string_view caption) {
     out_.Append(",\"children\":[");
 }
 
-void JsonForm::RemainingInNewChunk(std::string_view line) {
-    TranslateAllocationFailure([&] {
-        if (chunks_.empty() ||
-            chunks_.back().size() + line.size() + 1 > chunks_.back().capacity()) {
+void JsonForm::RemainingSlowly(std::string_view line) {
+    const std::size_t size = line.size() + 3;
+    if (chunks_.empty() || chunks_.back().Room() < size) {
+        TranslateAllocationFailure([&] {
             chunks_.reserve(chunks_.size() + 1);
-            std::string chunk;
-            chunk.reserve(std::max(kChunkSize, line.size() + 1));
+            Chunk chunk;
+            chunk.capacity = std::max(kChunkSize, size);
+            chunk.bytes = std::make_unique_for_overwrite<char[]>(chunk.capacity);
             chunks_.push_back(std::move(chunk));
-        }
-        chunks_.back().append(line);
-        chunks_.back().push_back('\n');
-    });
-}
-
-void JsonForm::RemainingLine(std::string_view line) {
-    const bool comma = anyLine_;
-    anyLine_ = true;
-    if (WritePlainPiece(out_, comma ? ",\"" : "\"", line, "\""))
-        return;
-    if (comma)
-        out_.Put(',');
-    WriteJsonString(line, out_);
+        });
+    }
+    Chunk& chunk = chunks_.back();
+    char* p = chunk.bytes.get() + chunk.size;
+    const bool plain = IsPlain(line);
+    *p++ = ',';
+    *p++ = plain ? '"' : '\0';
+    if (!line.empty())
+        std::memcpy(p, line.data(), line.size());
+    p[line.size()] = plain ? '"' : '\n';
+    chunk.anyRaw = chunk.anyRaw || !plain;
+    chunk.size += size;
 }
 
 void JsonForm::Finish() {
@@ -149,14 +130,24 @@ void JsonForm::Finish() {
     for (; openItems_ != 0; --openItems_)
         out_.Append("]}");
     out_.Append(",\"remaining\":[");
-    for (std::string& chunk : chunks_) {
-        std::string_view rest = chunk;
+    bool first = true;
+    for (Chunk& chunk : chunks_) {
+        std::string_view rest(chunk.bytes.get(), chunk.size);
+        if (first && !rest.empty()) {
+            rest.remove_prefix(1); // the first line's comma
+            first = false;
+        }
         while (!rest.empty()) {
-            const std::size_t end = rest.find('\n');
-            RemainingLine(rest.substr(0, end));
+            // Lines kept as they are written, up to a line that is not plain.
+            const std::size_t raw = chunk.anyRaw ? rest.find('\0') : std::string_view::npos;
+            out_.Append(rest.substr(0, raw));
+            if (raw == std::string_view::npos)
+                break;
+            const std::size_t end = rest.find('\n', raw);
+            WriteJsonString(rest.substr(raw + 1, end - raw - 1), out_);
             rest.remove_prefix(end + 1);
         }
-        std::string().swap(chunk); // written: its memory can go
+        chunk = Chunk(); // written: its memory can go
     }
     out_.Append("]}\n");
 }

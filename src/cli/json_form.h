@@ -6,14 +6,20 @@
 #pragma once
 
 #include "buffered_output.h"
+#include "padded_text.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qel {
 
@@ -32,16 +38,46 @@ public:
         const std::size_t closes = openItems_ > depth ? openItems_ - depth : 0;
         openItems_ = depth + 1;
         anyItem_ = true;
-        if (closes > kCloses.size() / 2 || !IsPlain(caption) || !WriteWhole(closes, caption))
+        if (closes > kCloses.size() / 2 || !IsPlain(caption) ||
+            !WriteWhole(closes, caption, caption.size()))
             ItemInPieces(closes, caption);
     }
-    // Throws EOutOfMemory when the line cannot be kept.
-    void Remaining(std::string_view line) {
-        if (!chunks_.empty() && line.size() < chunks_.back().capacity() - chunks_.back().size()) {
-            chunks_.back().append(line).push_back('\n');
+    // The same for a caption inside the block being read: a plain caption of up to kPieceSize
+    // bytes, the common case, is tested and copied in pieces of fixed size.
+    static constexpr std::size_t kPieceSize = 48;
+    static_assert(kPieceSize <= PaddedText::kPadding);
+    void Item(std::size_t depth, PaddedText caption) {
+        if (caption.text.size() > kPieceSize) {
+            Item(depth, caption.text);
             return;
         }
-        RemainingInNewChunk(line);
+        // The piece is read once into a local copy, which it is then tested and written from:
+        // the compiler keeps it in registers, as no store of this object's can change it.
+        std::array<char, kPieceSize> piece;
+        std::memcpy(piece.data(), caption.text.data(), kPieceSize);
+        const PaddedText copy{{piece.data(), caption.text.size()}};
+        if (!IsPlainPiece(copy)) {
+            Item(depth, caption.text);
+            return;
+        }
+        if (!begun_)
+            Begin();
+        const std::size_t closes = openItems_ > depth ? openItems_ - depth : 0;
+        openItems_ = depth + 1;
+        anyItem_ = true;
+        if (closes > kCloses.size() / 2 || !WriteWhole(closes, copy.text, kPieceSize))
+            ItemInPieces(closes, caption.text);
+    }
+    // Keeps the line, to be written after the outline: a plain one already as it will be
+    // written. Throws EOutOfMemory when the line cannot be kept.
+    void Remaining(std::string_view line) {
+        if (!KeepPlain(line, line.size(), IsPlain(line)))
+            RemainingSlowly(line);
+    }
+    // The same for a line inside the block being read: tested and copied in pieces of fixed size.
+    void Remaining(PaddedText line) {
+        if (line.text.size() > kPieceSize || !KeepPlain(line.text, kPieceSize, IsPlainPiece(line)))
+            Remaining(line.text);
     }
     void Finish();
 
@@ -81,7 +117,57 @@ public:
         return (found & kHigh) == 0;
     }
 
+    // Whether every byte of a padded caption of up to kPieceSize bytes is plain, in pieces of
+    // fixed size that run into the padding.
+    static bool IsPlainPiece(PaddedText caption) noexcept {
+#if defined(__SSE2__)
+        const char* const bytes = caption.text.data();
+        const __m128i space = _mm_set1_epi8(0x20);
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        std::uint64_t bad = 0;
+        for (std::size_t part = 0; part < kPieceSize / 16; ++part) {
+            const __m128i piece =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+            // Signed: the bytes from 0x80 on are below the blank too.
+            const __m128i hits = _mm_or_si128(
+                _mm_cmplt_epi8(piece, space),
+                _mm_or_si128(_mm_cmpeq_epi8(piece, quote), _mm_cmpeq_epi8(piece, backslash)));
+            bad |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)))
+                   << (16 * part);
+        }
+        return (bad & ((std::uint64_t{1} << caption.text.size()) - 1)) == 0;
+#else
+        return IsPlain(caption.text);
+#endif
+    }
+
 private:
+    // ,"LINE" or, for a line that is not plain, , NUL LINE LF: the written text has no control
+    // byte, and a line no NUL or LF, so that Finish can tell the two apart.
+    struct Chunk {
+        std::unique_ptr<char[]> bytes; // not zeroed first: each byte is written before it is read
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+        bool anyRaw = false; // a line that is not plain
+        [[nodiscard]] std::size_t Room() const noexcept { return capacity - size; }
+    };
+    // Keeps a plain line in the last chunk, copying copied bytes (which may run past its end);
+    // false, with nothing kept, when it is not plain or does not fit.
+    bool KeepPlain(std::string_view line, std::size_t copied, bool plain) {
+        if (!plain || chunks_.empty() || chunks_.back().Room() < copied + 3)
+            return false;
+        Chunk& chunk = chunks_.back();
+        char* const p = chunk.bytes.get() + chunk.size;
+        p[0] = ',';
+        p[1] = '"';
+        if (copied != 0)
+            std::memcpy(p + 2, line.data(), copied);
+        p[line.size() + 2] = '"';
+        chunk.size += line.size() + 3;
+        return true;
+    }
+
     static constexpr std::string_view kOpen = "{\"caption\":\"";
     static constexpr std::string_view kAfter = "\",\"children\":[";
     static constexpr std::string_view kCloses = "]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}";
@@ -89,9 +175,10 @@ private:
     // The ends, the comma, the opening, a plain caption and the rest in one piece, the common
     // case; false, with nothing written, when the piece is larger than the buffer. The ends are
     // copied as one fixed-size run, the unused part overwritten.
-    bool WriteWhole(std::size_t closes, std::string_view caption) {
-        char* const room =
-            out_.Room(kCloses.size() + 1 + kOpen.size() + caption.size() + kAfter.size());
+    // copied: how many bytes of the caption to copy, which may run past its end into padding
+    // (the piece's fixed size, so that the copy needs no call), or the caption's size.
+    bool WriteWhole(std::size_t closes, std::string_view caption, std::size_t copied) {
+        char* const room = out_.Room(kCloses.size() + 1 + kOpen.size() + copied + kAfter.size());
         if (room == nullptr)
             return false;
         char* p = room;
@@ -101,8 +188,8 @@ private:
         p += closes != 0 ? 1 : 0;
         std::memcpy(p, kOpen.data(), kOpen.size());
         p += kOpen.size();
-        if (!caption.empty())
-            std::memcpy(p, caption.data(), caption.size());
+        if (copied != 0)
+            std::memcpy(p, caption.data(), copied);
         p += caption.size();
         std::memcpy(p, kAfter.data(), kAfter.size());
         p += kAfter.size();
@@ -110,21 +197,19 @@ private:
         return true;
     }
     void ItemInPieces(std::size_t closes, std::string_view caption);
-    void RemainingInNewChunk(std::string_view line);
+    void RemainingSlowly(std::string_view line);
     void Begin() {
         out_.Append("{\"outline\":");
         begun_ = true;
     }
-    void RemainingLine(std::string_view line);
 
     BufferedOutput& out_;
     bool begun_ = false;
     std::size_t openItems_ = 0;
     bool anyItem_ = false;
-    bool anyLine_ = false;
-    // The remaining lines one after the other, each ended by LF, which no line holds, in chunks
-    // that are never copied again as more come (a line never spans two chunks).
-    std::vector<std::string> chunks_;
+    // The remaining lines one after the other, each after a comma, in chunks that are never
+    // copied again as more come (a line never spans two chunks).
+    std::vector<Chunk> chunks_;
 };
 
 } // namespace qel

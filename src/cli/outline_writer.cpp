@@ -19,15 +19,14 @@ namespace {
 
 template <typename Form> class StreamIn final : public OutlineStreamWriter::Stream {
 public:
-    explicit StreamIn(BufferedOutput& out) : form_(out), stream_(form_) {}
+    explicit StreamIn(BufferedOutput& out) : stream_(out) {}
     bool Feed(std::string_view block) override { return stream_.Feed(block); }
     void Finish() override {
         stream_.Finish();
-        form_.Finish();
+        stream_.GetHandler().Finish();
     }
 
 private:
-    Form form_;
     OutlineStream<Form> stream_;
 };
 

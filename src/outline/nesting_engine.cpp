@@ -3,6 +3,7 @@
 #include "errors.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace qel {
 
@@ -17,7 +18,26 @@ std::size_t NestingEngine::First() {
     levels_[0] = 2;
     openCount_ = 1;
     rootTaken_ = true;
+    inSet_ = true;
+    openSet_ = std::uint64_t{1} << 2;
+    depthInSet_[2] = 1;
     return 0;
+}
+
+void NestingEngine::MoveSetToList() {
+    openCount_ = 0;
+    std::size_t secondDepth = 0;
+    for (std::uint64_t rest = openSet_; rest != 0; rest &= rest - 1) {
+        if (openCount_ == levels_.size())
+            Grow();
+        const int level = std::countr_zero(rest);
+        if (openCount_ == 1)
+            secondDepth = depthInSet_[static_cast<std::size_t>(level)];
+        levels_[openCount_++] = level;
+    }
+    // The second level's items lie as deep as level 2's when it opened under the root.
+    secondUnderRoot_ = secondDepth == 1;
+    inSet_ = false;
 }
 
 void NestingEngine::Grow() {

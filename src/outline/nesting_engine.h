@@ -8,6 +8,8 @@
 // outline of qeloutline both feed it key lines one at a time, in file order.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -28,6 +30,42 @@ public:
     std::size_t Place(std::int32_t level) {
         if (ended_)
             return kEnds;
+        if (inSet_ && level >= 2 && level < kSetLevels) [[likely]]
+            return PlaceInSet(level);
+        return PlaceInList(level);
+    }
+
+    // Whether a key line ended the outline.
+    [[nodiscard]] bool Ended() const noexcept { return ended_; }
+
+private:
+    // Open levels rise from the outermost (level 2) one, so while every level number is below
+    // kSetLevels they are a set of numbers, kept as one word with a bit for each: placing a line
+    // is then a few operations on that word, with no loads and stores that the next line waits
+    // for. A level number outside that range moves the open levels to the list for good.
+    static constexpr std::int32_t kSetLevels = 64;
+
+    std::size_t PlaceInSet(std::int32_t level) noexcept {
+        // Close the levels above this one. The deepest level left open is this one, whose items
+        // the line joins, or the one under whose last item it opens a level; level 2 is always
+        // open, so there is one. Each open level keeps the depth of its items: a new level's
+        // items lie one deeper than the last item they open under, or under the root as deep as
+        // level 2's items while level 2 has none.
+        const auto at = static_cast<std::size_t>(level);
+        const std::uint64_t kept = openSet_ & (~std::uint64_t{0} >> (kSetLevels - 1 - level));
+        const auto deepest = static_cast<std::size_t>(std::bit_width(kept) - 1);
+        const bool opens = deepest != at;
+        const bool underRoot = opens & (deepest == 2) & !outermostHasItem_;
+        const std::size_t depth = depthInSet_[deepest] + static_cast<std::size_t>(opens) -
+                                  static_cast<std::size_t>(underRoot);
+        depthInSet_[at] = static_cast<std::uint8_t>(depth);
+        outermostHasItem_ = outermostHasItem_ | (at == 2);
+        openSet_ = kept | (std::uint64_t{1} << level);
+        return depth;
+    }
+    std::size_t PlaceInList(std::int32_t level) {
+        if (inSet_)
+            MoveSetToList();
         // Close the levels deeper than this line; the line belongs to an enclosing one. Open
         // levels rise from the outermost, so those are the last ones: up to two are counted
         // without a branch (in a typical file the level moves by a few from line to line, in
@@ -52,15 +90,19 @@ public:
         levels_[open] = level;
         const std::size_t index = same ? open - 1 : open;
         openCount_ = index + 1;
-        outermostHasItem_ = outermostHasItem_ || index == 0;
-        secondUnderRoot_ = index == 1 && !same ? !outermostHasItem_ : secondUnderRoot_;
+        return Placed(index, same);
+    }
+    // The depth of a line placed in open level index, which it opened unless same.
+    // Bitwise rather than logical operators: which level a line lands in follows no pattern a
+    // processor could predict, so none of this may branch on it.
+    std::size_t Placed(std::size_t index, bool same) noexcept {
+        outermostHasItem_ = outermostHasItem_ | (index == 0);
+        const bool opensSecond = (index == 1) & !same;
+        secondUnderRoot_ = (opensSecond & !outermostHasItem_) | (!opensSecond & secondUnderRoot_);
         return DepthOf(index);
     }
+    void MoveSetToList();
 
-    // Whether a key line ended the outline.
-    [[nodiscard]] bool Ended() const noexcept { return ended_; }
-
-private:
     // The root, or the end of the outline when every level has closed.
     std::size_t First();
     // Room for one more open level.
@@ -70,10 +112,15 @@ private:
     // of the level it opened in, except that a level opened in the outermost one before that had
     // an item lies under the root too, as deep as the outermost level's items.
     [[nodiscard]] std::size_t DepthOf(std::size_t index) const noexcept {
-        return index == 0 ? 1 : (secondUnderRoot_ ? index : index + 1);
+        return index + static_cast<std::size_t>((index == 0) | !secondUnderRoot_);
     }
 
     bool rootTaken_ = false;
+    // The open levels are in openSet_, bit n for level n; otherwise in levels_.
+    bool inSet_ = false;
+    std::uint64_t openSet_ = 0;
+    // For each open level in openSet_, the depth of its items.
+    std::array<std::uint8_t, kSetLevels> depthInSet_{};
     bool ended_ = false;
     // The level numbers of the open levels, outermost (level 2, below the root) first, in the
     // first openCount_ slots: four bytes a level, so that a chain a million levels deep costs

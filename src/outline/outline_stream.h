@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "line_buffer.h"
 #include "nesting_engine.h"
+#include "padded_text.h"
 #include "settings_line.h"
 #include "string_list.h"
 
@@ -15,17 +16,24 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qel {
 
 // Handler receives, in file order:
 //   void Item(std::size_t depth, std::string_view caption);  // the root has depth 0
+//   (a caption may come as a PaddedText, which converts to a view, for a form that can use it)
 //   void Remaining(std::string_view line);  // a line that does not become an item
 // and declares static constexpr bool kWantsRemaining; when it is false, Feed asks for no more
 // input once the outline has ended. The views are valid only during the call.
 template <typename Handler> class OutlineStream {
 public:
-    explicit OutlineStream(Handler& handler) noexcept : handler_(handler) {}
+    // The handler is held by value, constructed from args: the inner loop then reaches it
+    // without loading its address again after each byte it writes.
+    template <typename... Args>
+    explicit OutlineStream(Args&&... args) : handler_(std::forward<Args>(args)...) {}
+
+    [[nodiscard]] Handler& GetHandler() noexcept { return handler_; }
 
     // Takes the next block of the text. Returns false when no further input is needed: the text
     // ended at a NUL byte, or the outline ended and the handler wants no remaining lines.
@@ -39,15 +47,16 @@ private:
     // The same, compiled into the caller: for the windows' loop, which reads nearly every line.
     [[gnu::always_inline]] void PlaceLine(std::string_view line, std::size_t colon);
 #if defined(__SSE2__)
-    // The lines of block from pos, 64 bytes at a time, up to the last 64 bytes: where the line
-    // being read starts, or where the text ended.
+    // The lines of block from pos, 64 bytes at a time, up to the last 64 + PaddedText::kPadding
+    // bytes (so that each caption is followed by that padding): where the line being read
+    // starts, or where the text ended.
     std::size_t FeedWindows(std::string_view block, std::size_t pos);
 #endif
     [[nodiscard]] bool Done() const noexcept {
         return textEnded_ || (!Handler::kWantsRemaining && nesting_.Ended());
     }
 
-    Handler& handler_;
+    Handler handler_;
     NestingEngine nesting_;
     LineBuffer partial_;     // the bytes of a line whose break has not come yet
     bool skipLf_ = false;    // the last block ended in CR: an LF that follows belongs to it
@@ -122,41 +131,60 @@ template <typename Handler> bool OutlineStream<Handler>::Feed(std::string_view b
 template <typename Handler>
 std::size_t OutlineStream<Handler>::FeedWindows(std::string_view block, std::size_t pos) {
     const char* const base = block.data();
-    std::size_t start = pos; // of the line being read
-    bool crBefore = false;   // a CR before pos has had its LF taken already
-    // Each line that ends within a window and before the block's last byte, so that the byte
-    // after its break can be looked at.
-    for (std::size_t at = pos; at + 64 < block.size(); at += 64) {
+    std::size_t start = pos;        // of the line being read
+    bool crBefore = false;          // a CR before pos has had its LF taken already
+    std::uint64_t colonsBefore = 0; // of the window before this one
+    for (std::size_t at = pos; at + 64 + PaddedText::kPadding < block.size(); at += 64) {
         const detail::Window64 window = detail::ScanWindow64(base + at, crBefore);
         crBefore = window.crLast;
+        const std::uint64_t colons = window.colons;
         for (std::uint64_t ends = window.ends; ends != 0; ends &= ends - 1) {
             const std::size_t stop = at + static_cast<std::size_t>(std::countr_zero(ends));
             const char brk = base[stop];
-            const std::string_view line = block.substr(start, stop - start);
-            if (brk == '\0') {
-                // A NUL where a line would start begins none.
+            const std::string_view line(base + start, stop - start); // start <= stop < size
+            if (brk == '\0') [[unlikely]] {
                 if (stop != start)
                     Line(line, line.find(':'));
                 textEnded_ = true;
                 return stop;
             }
-            // The window's colons give the first colon of a line that starts in it.
-            std::size_t colon = detail::kNoColon;
-            if (start >= at) {
-                const std::uint64_t colons = window.colons >> (start - at);
-                if (colons != 0 && static_cast<std::size_t>(std::countr_zero(colons)) < line.size())
-                    colon = static_cast<std::size_t>(std::countr_zero(colons));
+            // The first colon from the colons of this window and the one before, without a
+            // branch on which of them the line starts in (a line of a few words starts in the
+            // window before about once a window).
+            std::size_t colon;
+            const std::size_t from = start + 64 - at; // where the line starts in the two windows
+            if (from < 128) [[likely]] {
+                const std::size_t shift = from % 64;
+                const std::uint64_t spanning =
+                    (colonsBefore >> shift) | ((colons << 1) << (63 - shift));
+                const std::uint64_t bits = from < 64 ? spanning : colons >> shift;
+                // 64 when none of the 64 bytes from the line's start is a colon.
+                const auto first = static_cast<std::size_t>(std::countr_zero(bits));
+                colon = first < line.size() && first < 64 ? first
+                        : line.size() <= 64               ? detail::kNoColon
+                                                          : line.find(':', 64);
             } else {
                 colon = line.find(':');
             }
-            PlaceLine(line, colon);
-            start = stop + (brk == '\r' && base[stop + 1] == '\n' ? 2 : 1);
-            if (Done())
-                return start;
+            start = stop + 1 + static_cast<std::size_t>(brk == '\r' && base[stop + 1] == '\n');
+            // Place answers kEnds for every line once the outline has ended.
+            if (const std::optional<KeyLine> key = KeyLineAt(line, colon)) {
+                const std::size_t depth = nesting_.Place(key->level);
+                if (depth != NestingEngine::kEnds) {
+                    handler_.Item(depth, PaddedText{key->caption});
+                    continue;
+                }
+                if (Done())
+                    return start;
+            }
+            if constexpr (Handler::kWantsRemaining)
+                handler_.Remaining(PaddedText{line});
         }
+        colonsBefore = colons;
     }
     return start;
 }
+
 #endif
 
 template <typename Handler> void OutlineStream<Handler>::Finish() {

@@ -45,7 +45,9 @@ inline constexpr std::size_t kLastKeyColonIndex = 2; // position 3, counted from
 }
 
 [[nodiscard]] inline std::string_view CaptionAt(std::string_view line, std::size_t colon) noexcept {
-    return colon == kNoColon ? line : line.substr(colon + 1);
+    // colon < line.size() when it is not kNoColon: a plain view, without substr's checks.
+    return colon == kNoColon ? line
+                             : std::string_view(line.data() + colon + 1, line.size() - colon - 1);
 }
 
 } // namespace detail
@@ -73,7 +75,8 @@ inline std::optional<KeyLine> KeyLineAt(std::string_view line, std::size_t colon
     if (!detail::IsKeyColon(colon))
         return std::nullopt;
     // Field 1 at ":" is exactly the text before the first colon.
-    return KeyLine{StrToIntLoose(line.substr(0, colon)), detail::CaptionAt(line, colon)};
+    return KeyLine{StrToIntLoose(colon == detail::kNoColon ? line : line.substr(0, colon)),
+                   detail::CaptionAt(line, colon)};
 }
 
 } // namespace qel
