@@ -48,10 +48,12 @@ void OutlineBuild::Run() {
 bool OutlineBuild::FindKeyLine(KeyLine& key) {
     for (; readPos_ < lines_.Count(); ++readPos_) {
         if (const std::optional<KeyLine> found = ReadKeyLine(lines_.Strings(readPos_))) {
-            // Field by field: a copy of the whole record would read back, in one wider load,
-            // what was just stored in parts, which processors do not forward.
-            key.level = found->level;
-            key.caption = found->caption;
+            // Field by field, the caption rebuilt from its parts: a copy of the record, or of the
+            // view, reads back in one wider load what was just stored in parts, which processors
+            // do not forward.
+            const auto& [level, caption] = *found;
+            key.level = level;
+            key.caption = {caption.data(), caption.size()};
             return true;
         }
     }
