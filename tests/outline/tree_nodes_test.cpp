@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -74,6 +75,56 @@ TEST(TreeNodesTest, ManyChildrenAcrossBlocksStayInOrder) {
         const qel::TTreeNode child = nodes.Child(root, row);
         EXPECT_EQ(child, row + 1);
         EXPECT_EQ(nodes.Caption(child).data(), content->Bytes().data() + row + 1);
+    }
+}
+
+TEST(TreeNodesTest, ForEachItemVisitsFromFirstInItemOrderAndIndexesTheChildrenOnTheWay) {
+    struct Case {
+        const char* what;
+        qel::TTreeNode first;
+        bool lookedUpBefore; // a Child() call before the pass, so that the slots are indexed
+    };
+    const Case cases[] = {
+        {"every item, nothing indexed yet", 0, false},
+        {"from an item on, nothing indexed yet", 3, false},
+        {"every item, already indexed", 0, true},
+        {"from an item on, already indexed", 3, true},
+        {"from past the last item", 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto content = qel::Content::FromBytes("rootABCDxyz");
+        const std::string_view text = content->Bytes();
+        qel::TTreeNodes nodes;
+        nodes.ShareContent(content);
+        // Not in pre-order: items come after later siblings of their parents.
+        const qel::TTreeNode root = nodes.Add(text.substr(0, 4));
+        const qel::TTreeNode a = nodes.AddChild(root, text.substr(4, 1));
+        const qel::TTreeNode b = nodes.AddChild(root, text.substr(5, 1));
+        nodes.AddChild(a, text.substr(6, 1));
+        nodes.AddChild(b, text.substr(7, 1));
+        nodes.AddChild(a, text.substr(8, 1));
+        nodes.Add(text.substr(9, 1));
+        if (c.lookedUpBefore) {
+            EXPECT_EQ(nodes.Child(root, 1), b);
+        }
+
+        std::vector<qel::TTreeNode> visited;
+        nodes.ForEachItem(c.first, [&](qel::TTreeNode node) { visited.push_back(node); });
+        std::vector<qel::TTreeNode> expected;
+        for (qel::TTreeNode node = c.first; node < nodes.Count(); ++node)
+            expected.push_back(node);
+        EXPECT_EQ(visited, expected);
+        EXPECT_EQ(qel::test::OutlineText(nodes), "root\n  A\n    C\n    x\n  B\n    D\ny\n");
+        for (qel::TTreeNode node = 0; node < nodes.Count(); ++node)
+            EXPECT_EQ(nodes.Child(nodes.Parent(node), nodes.Row(node)), node);
+
+        // An item added after the pass is visited and found by the next one.
+        const qel::TTreeNode z = nodes.AddChild(b, text.substr(10, 1));
+        visited.clear();
+        nodes.ForEachItem(0, [&](qel::TTreeNode node) { visited.push_back(node); });
+        EXPECT_EQ(visited.size(), nodes.Count());
+        EXPECT_EQ(nodes.Child(b, 1), z);
     }
 }
 
