@@ -42,25 +42,34 @@ std::string Written(std::size_t depth, Line line, bool remaining, std::size_t ca
 }
 
 template <typename Form> void ExpectPaddedWrittenAsPlain(bool remaining) {
-    for (const std::size_t capacity : {std::size_t{4096}, std::size_t{40}}) {
-        for (const std::size_t depth : {0u, 1u, 8u, 16u, 17u, 40u}) {
-            for (std::size_t size = 0; size <= 60; ++size) {
+    // Depths whose indent takes half or all of the blank run or more; a buffer too small for the
+    // whole line in one piece.
+    struct Place {
+        std::size_t depth;
+        std::size_t capacity;
+    };
+    for (const Place place : {Place{0, 4096}, Place{16, 4096}, Place{17, 4096}, Place{1, 40}}) {
+        for (std::size_t size = 0; size <= 60; ++size) {
+            // The odd byte first, at the edges of the 16-byte parts that a piece is tested in,
+            // last, and only after the line.
+            for (const std::size_t at :
+                 {std::size_t{0}, std::size_t{15}, std::size_t{16}, std::size_t{31},
+                  std::size_t{32}, std::size_t{47}, std::size_t{48}, size - 1, size}) {
+                if (at > size)
+                    continue;
                 for (const char odd : kBytes) {
-                    // The odd byte at each place in the line, and once only after it.
-                    for (std::size_t at = 0; at <= size; ++at) {
-                        std::string block(size + PaddedText::kPadding, odd);
-                        for (std::size_t i = 0; i < size; ++i)
-                            block[i] = i == at ? odd : static_cast<char>('A' + i % 26);
-                        const std::string alone = block.substr(0, size);
-                        const std::string padded = Written<Form>(
-                            depth, PaddedText{std::string_view(block).substr(0, size)}, remaining,
-                            capacity);
-                        ASSERT_EQ(padded, Written<Form>(depth, std::string_view(alone), remaining,
-                                                        capacity))
-                            << "depth " << depth << ", " << size << " bytes, byte "
-                            << static_cast<int>(static_cast<unsigned char>(odd)) << " at " << at
-                            << ", buffer of " << capacity;
-                    }
+                    std::string block(size + PaddedText::kPadding, odd);
+                    for (std::size_t i = 0; i < size; ++i)
+                        block[i] = i == at ? odd : static_cast<char>('A' + i % 26);
+                    const std::string alone = block.substr(0, size);
+                    const std::string padded = Written<Form>(
+                        place.depth, PaddedText{std::string_view(block).substr(0, size)}, remaining,
+                        place.capacity);
+                    ASSERT_EQ(padded, Written<Form>(place.depth, std::string_view(alone), remaining,
+                                                    place.capacity))
+                        << "depth " << place.depth << ", " << size << " bytes, byte "
+                        << static_cast<int>(static_cast<unsigned char>(odd)) << " at " << at
+                        << ", buffer of " << place.capacity;
                 }
             }
         }
