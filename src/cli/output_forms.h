@@ -9,8 +9,11 @@
 //   void Remaining(std::string_view line);       // a line that is no item, in file order
 //   void Finish();                               // after the last item and line
 //
-// The views passed are valid only during the call. A new form adds its file, its value below and
-// its case in WithOutputForm.
+// The views passed are valid only during the call. A form may also overload Item and Remaining
+// for a PaddedText (padded_text.h): the stream passes one for a line inside the block being read,
+// whose bytes may then be tested and copied in fixed-size pieces that run past its end; the plain
+// overload must give the same output. A new form adds its file, its value below and its case in
+// WithOutputForm.
 #pragma once
 
 #include "json_form.h"

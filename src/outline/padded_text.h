@@ -14,7 +14,7 @@ struct PaddedText {
 
     std::string_view text;
 
-    // NOLINTNEXTLINE(google-explicit-constructor): a padded view is a view.
+    // Implicit: a padded view is a view.
     operator std::string_view() const noexcept { return text; }
 };
 
