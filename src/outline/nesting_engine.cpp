@@ -20,7 +20,7 @@ std::size_t NestingEngine::First() {
     rootTaken_ = true;
     inSet_ = true;
     openSet_ = std::uint64_t{1} << 2;
-    depthInSet_[2] = 1;
+    depthsInSet_[2] = {1, 1};
     return 0;
 }
 
@@ -32,10 +32,12 @@ void NestingEngine::MoveSetToList() {
             Grow();
         const int level = std::countr_zero(rest);
         if (openCount_ == 1)
-            secondDepth = depthInSet_[static_cast<std::size_t>(level)];
+            secondDepth = depthsInSet_[static_cast<std::size_t>(level)][0];
         levels_[openCount_++] = level;
     }
-    // The second level's items lie as deep as level 2's when it opened under the root.
+    // Level 2 has an item once a level opened under it lies deeper; the second level's items
+    // lie as deep as level 2's when it opened under the root.
+    outermostHasItem_ = depthsInSet_[2][1] == 2;
     secondUnderRoot_ = secondDepth == 1;
     inSet_ = false;
 }

@@ -28,10 +28,12 @@ public:
     // Throws EOutOfMemory when a new open level cannot be had; the line is then not placed, and
     // placing it again gives the same answer. Amortised O(1); memory O(open levels).
     std::size_t Place(std::int32_t level) {
+        // While the open levels are in the set, the outline has not ended.
+        if (inSet_ & (static_cast<std::uint32_t>(level) - 2u < std::uint32_t{kSetLevels - 2}))
+            [[likely]]
+            return PlaceInSet(level);
         if (ended_)
             return kEnds;
-        if (inSet_ && level >= 2 && level < kSetLevels) [[likely]]
-            return PlaceInSet(level);
         return PlaceInList(level);
     }
 
@@ -48,18 +50,14 @@ private:
     std::size_t PlaceInSet(std::int32_t level) noexcept {
         // Close the levels above this one. The deepest level left open is this one, whose items
         // the line joins, or the one under whose last item it opens a level; level 2 is always
-        // open, so there is one. Each open level keeps the depth of its items: a new level's
-        // items lie one deeper than the last item they open under, or under the root as deep as
-        // level 2's items while level 2 has none.
+        // open, so there is one (and bit 0 never is, so that or-ing it in changes nothing but
+        // tells the compiler the word is not zero).
         const auto at = static_cast<std::size_t>(level);
         const std::uint64_t kept = openSet_ & (~std::uint64_t{0} >> (kSetLevels - 1 - level));
-        const auto deepest = static_cast<std::size_t>(std::bit_width(kept) - 1);
+        const auto deepest = static_cast<std::size_t>(std::bit_width(kept | 1)) - 1;
         const bool opens = deepest != at;
-        const bool underRoot = opens & (deepest == 2) & !outermostHasItem_;
-        const std::size_t depth = depthInSet_[deepest] + static_cast<std::size_t>(opens) -
-                                  static_cast<std::size_t>(underRoot);
-        depthInSet_[at] = static_cast<std::uint8_t>(depth);
-        outermostHasItem_ = outermostHasItem_ | (at == 2);
+        const std::size_t depth = depthsInSet_[deepest][static_cast<std::size_t>(opens)];
+        depthsInSet_[at] = {static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(depth + 1)};
         openSet_ = kept | (std::uint64_t{1} << level);
         return depth;
     }
@@ -119,8 +117,10 @@ private:
     // The open levels are in openSet_, bit n for level n; otherwise in levels_.
     bool inSet_ = false;
     std::uint64_t openSet_ = 0;
-    // For each open level in openSet_, the depth of its items.
-    std::array<std::uint8_t, kSetLevels> depthInSet_{};
+    // For each open level in openSet_, the depth of its items and the depth of the items of a
+    // level opened under its last item: one deeper, but for level 2 before its first item, under
+    // which a new level's items lie under the root, as deep as level 2's.
+    std::array<std::array<std::uint8_t, 2>, kSetLevels> depthsInSet_{};
     bool ended_ = false;
     // The level numbers of the open levels, outermost (level 2, below the root) first, in the
     // first openCount_ slots: four bytes a level, so that a chain a million levels deep costs

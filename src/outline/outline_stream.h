@@ -134,12 +134,15 @@ std::size_t OutlineStream<Handler>::FeedWindows(std::string_view block, std::siz
     std::size_t start = pos;        // of the line being read
     bool crBefore = false;          // a CR before pos has had its LF taken already
     std::uint64_t colonsBefore = 0; // of the window before this one
+    constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
     for (std::size_t at = pos; at + 64 + PaddedText::kPadding < block.size(); at += 64) {
         const detail::Window64 window = detail::ScanWindow64(base + at, crBefore);
         crBefore = window.crLast;
         const std::uint64_t colons = window.colons;
         for (std::uint64_t ends = window.ends; ends != 0; ends &= ends - 1) {
-            const std::size_t stop = at + static_cast<std::size_t>(std::countr_zero(ends));
+            // ends is not zero: its top bit changes nothing, and spares countr_zero's test.
+            const std::size_t stop =
+                at + static_cast<std::size_t>(std::countr_zero(ends | kTopBit));
             const char brk = base[stop];
             const std::string_view line(base + start, stop - start); // start <= stop < size
             if (brk == '\0') [[unlikely]] {

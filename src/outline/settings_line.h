@@ -75,7 +75,9 @@ inline std::optional<KeyLine> KeyLineAt(std::string_view line, std::size_t colon
     if (!detail::IsKeyColon(colon))
         return std::nullopt;
     // Field 1 at ":" is exactly the text before the first colon.
-    return KeyLine{StrToIntLoose(colon == detail::kNoColon ? line : line.substr(0, colon)),
+    return KeyLine{StrToIntLoose(colon == detail::kNoColon
+                                     ? line
+                                     : std::string_view(line.data(), colon)), // colon < size
                    detail::CaptionAt(line, colon)};
 }
 
