@@ -146,6 +146,7 @@ std::size_t OutlineStream<Handler>::FeedWindows(std::string_view block, std::siz
             const char brk = base[stop];
             const std::string_view line(base + start, stop - start); // start <= stop < size
             if (brk == '\0') [[unlikely]] {
+                // A NUL where a line would start begins none.
                 if (stop != start)
                     Line(line, line.find(':'));
                 textEnded_ = true;
@@ -187,7 +188,6 @@ std::size_t OutlineStream<Handler>::FeedWindows(std::string_view block, std::siz
     }
     return start;
 }
-
 #endif
 
 template <typename Handler> void OutlineStream<Handler>::Finish() {
