@@ -32,12 +32,7 @@ public:
 
     // Inline, with Remaining: they run once per line, in the stream's inner loop.
     void Item(std::size_t depth, std::string_view caption) {
-        if (!begun_)
-            Begin();
-        // The items deeper than or as deep as this one are complete; a sibling follows a comma.
-        const std::size_t closes = openItems_ > depth ? openItems_ - depth : 0;
-        openItems_ = depth + 1;
-        anyItem_ = true;
+        const std::size_t closes = OpenItem(depth);
         if (closes > kCloses.size() / 2 || !IsPlain(caption) ||
             !WriteWhole(closes, caption, caption.size()))
             ItemInPieces(closes, caption);
@@ -60,11 +55,7 @@ public:
             Item(depth, caption.text);
             return;
         }
-        if (!begun_)
-            Begin();
-        const std::size_t closes = openItems_ > depth ? openItems_ - depth : 0;
-        openItems_ = depth + 1;
-        anyItem_ = true;
+        const std::size_t closes = OpenItem(depth);
         if (closes > kCloses.size() / 2 || !WriteWhole(closes, copy.text, kPieceSize))
             ItemInPieces(closes, caption.text);
     }
@@ -195,6 +186,16 @@ private:
         p += kAfter.size();
         out_.Commit(static_cast<std::size_t>(p - room));
         return true;
+    }
+    // Takes an item at depth: how many open items it completes ("]}" each, then a comma, as it
+    // is their sibling or follows one).
+    std::size_t OpenItem(std::size_t depth) {
+        if (!begun_)
+            Begin();
+        const std::size_t closes = openItems_ > depth ? openItems_ - depth : 0;
+        openItems_ = depth + 1;
+        anyItem_ = true;
+        return closes;
     }
     void ItemInPieces(std::size_t closes, std::string_view caption);
     void RemainingSlowly(std::string_view line);

@@ -43,9 +43,14 @@ public:
 
 private:
     // colon: the index of the line's first colon, or std::string_view::npos.
-    void Line(std::string_view line, std::size_t colon) { PlaceLine(line, colon); }
+    void Line(std::string_view line, std::size_t colon) {
+        static_cast<void>(PlaceLine<false>(line, colon));
+    }
     // The same, compiled into the caller: for the windows' loop, which reads nearly every line.
-    [[gnu::always_inline]] void PlaceLine(std::string_view line, std::size_t colon);
+    // Padded: the line lies inside the block with PaddedText::kPadding bytes after it. Returns
+    // whether the line became an item.
+    template <bool kPadded>
+    [[gnu::always_inline]] bool PlaceLine(std::string_view line, std::size_t colon);
 #if defined(__SSE2__)
     // The lines of block from pos, 64 bytes at a time, up to the last 64 + PaddedText::kPadding
     // bytes (so that each caption is followed by that padding): where the line being read
@@ -171,18 +176,9 @@ std::size_t OutlineStream<Handler>::FeedWindows(std::string_view block, std::siz
                 colon = line.find(':');
             }
             start = stop + 1 + static_cast<std::size_t>(brk == '\r' && base[stop + 1] == '\n');
-            // Place answers kEnds for every line once the outline has ended.
-            if (const std::optional<KeyLine> key = KeyLineAt(line, colon)) {
-                const std::size_t depth = nesting_.Place(key->level);
-                if (depth != NestingEngine::kEnds) {
-                    handler_.Item(depth, PaddedText{key->caption});
-                    continue;
-                }
-                if (Done())
-                    return start;
-            }
-            if constexpr (Handler::kWantsRemaining)
-                handler_.Remaining(PaddedText{line});
+            // Only a line that is no item can have ended the outline.
+            if (!PlaceLine<true>(line, colon) && Done())
+                return start;
         }
         colonsBefore = colons;
     }
@@ -197,18 +193,26 @@ template <typename Handler> void OutlineStream<Handler>::Finish() {
 }
 
 template <typename Handler>
-inline void OutlineStream<Handler>::PlaceLine(std::string_view line, std::size_t colon) {
-    if (!nesting_.Ended()) {
-        if (const std::optional<KeyLine> key = KeyLineAt(line, colon)) {
-            const std::size_t depth = nesting_.Place(key->level);
-            if (depth != NestingEngine::kEnds) {
+template <bool kPadded>
+inline bool OutlineStream<Handler>::PlaceLine(std::string_view line, std::size_t colon) {
+    // Place answers kEnds for every line once the outline has ended.
+    if (const std::optional<KeyLine> key = KeyLineAt(line, colon)) {
+        const std::size_t depth = nesting_.Place(key->level);
+        if (depth != NestingEngine::kEnds) {
+            if constexpr (kPadded)
+                handler_.Item(depth, PaddedText{key->caption});
+            else
                 handler_.Item(depth, key->caption);
-                return;
-            }
+            return true;
         }
     }
-    if constexpr (Handler::kWantsRemaining)
-        handler_.Remaining(line);
+    if constexpr (Handler::kWantsRemaining) {
+        if constexpr (kPadded)
+            handler_.Remaining(PaddedText{line});
+        else
+            handler_.Remaining(line);
+    }
+    return false;
 }
 
 } // namespace qel

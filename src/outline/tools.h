@@ -26,21 +26,10 @@ namespace qel {
     // signed-overflow undefined behaviour.
     std::uint32_t value = 0;
     bool negative = false;
-    // The level number of nearly every key line has one or two bytes: those without a loop,
-    // whose branches on each byte a processor would have to guess; one byte, the most common,
-    // at once.
+    // The level number of nearly every key line is one byte: that at once, without the loop.
     if (text.size() == 1) {
         const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(text[0]) - '0');
         return digit < 10 ? static_cast<std::int32_t>(digit) : 0;
-    }
-    if (text.size() <= 2) {
-        for (std::size_t i = 0; i < 2; ++i) {
-            const char c = i < text.size() ? text[i] : ' ';
-            const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(c) - '0');
-            value = digit < 10 ? value * 10u + digit : value;
-            negative = negative | (c == '-');
-        }
-        return static_cast<std::int32_t>(negative ? 0u - value : value);
     }
     for (const char c : text) {
         if (c >= '0' && c <= '9')

@@ -85,13 +85,9 @@ std::string_view TTreeNodes::Caption(TTreeNode node) const noexcept {
 }
 
 void TTreeNodes::IndexSlots() const noexcept {
-    // Room for count_ slots was made by Append, so this never allocates. A parent comes before its
-    // children, so one pass in item order gives each item its group of slots before any child
-    // takes its place in it.
-    std::size_t nextSlot = topLevelCount_;
-    for (std::size_t node = 0; node < count_; ++node)
-        IndexSlot(node, nextSlot);
-    indexedCount_ = count_;
+    // Room for count_ slots was made by Append, so this never allocates: the pass of ForEachItem,
+    // visiting nothing.
+    ForEachItem(static_cast<TTreeNode>(count_), [](TTreeNode) {});
 }
 
 } // namespace qel

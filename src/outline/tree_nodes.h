@@ -103,8 +103,9 @@ private:
     // Room for one more item and its slot, when a block or the slots are full.
     void MakeRoom();
     void IndexSlots() const noexcept;
-    // One step of IndexSlots, in item order: gives node its group of slots from nextSlot on and
-    // takes its place in its parent's group, whose place an earlier step gave.
+    // One step of the indexing pass in ForEachItem, in item order (a parent comes before its
+    // children): gives node its group of slots from nextSlot on and takes its place in its
+    // parent's group, whose place an earlier step gave.
     void IndexSlot(std::size_t node, std::size_t& nextSlot) const noexcept {
         // The items live on the heap, outside this object's constness: only the slot index,
         // derived data, is written here.
