@@ -30,8 +30,17 @@ if xdotool search --onlyvisible --name '^(Qelview|Sample)$' >/dev/null 2>&1; the
   exit 1
 fi
 import -window root -strip "png:$out/qelview-wine.png"
-# The outline's rows make the picture far from a plain background.
-colours=$(convert "$out/qelview-wine.png" -format '%k' info:)
-[ "$colours" -gt 20 ] || { echo "window_test: the picture is nearly blank ($colours colours)" >&2; exit 1; }
+# The outline's rows: dark text on the light view, below the menu bar (the window's first 40
+# rows). Its 21 rows of sample.QEL make about 3,000 dark pixels; an empty view has next to none,
+# and one never painted is dark all over. (A count of colours would depend on whether the fonts
+# are smoothed, which a minimal system does not do.)
+eval "$(xdotool getwindowgeometry --shell "$main")"
+area=$((WIDTH * (HEIGHT - 40)))
+dark=$(convert "$out/qelview-wine.png" -crop "${WIDTH}x$((HEIGHT - 40))+$X+$((Y + 40))" +repage \
+  -colorspace Gray -threshold 50% -format '%[fx:round((1-mean)*w*h)]' info:)
+[ "$dark" -gt 1000 ] && [ "$dark" -lt $((area / 4)) ] || {
+  echo "window_test: the outline is not shown ($dark of $area pixels dark)" >&2
+  exit 1
+}
 echo "window_test: \"QEL Viewer\" shown under Wine with sample.QEL; picture in $out/qelview-wine.png"
 wineserver -k 2>/dev/null || true
