@@ -80,6 +80,8 @@ TEST(QelOutlineTest, PrintsTheOutlineAndTheRemainingLinesAsJson) {
 
 TEST(QelOutlineTest, OptionsMayFollowTheFileName) {
     EXPECT_EQ(RunCli({kExample, "--json"}).out, RunCli({"--json", kExample}).out);
+    // JSON is UTF-8 already: --utf8 beside it changes nothing.
+    EXPECT_EQ(RunCli({"--utf8", kExample, "--json"}).out, RunCli({"--json", kExample}).out);
 }
 
 TEST(QelOutlineTest, JsonWritesEachByteAsOneCharacterAndEscapesOnlyWhatItMust) {

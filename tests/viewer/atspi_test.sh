@@ -41,3 +41,29 @@ pids+=($!)
 "$qelview" "$work/missing.QEL" >"$work/box.log" 2>&1 &
 pids+=($!)
 /usr/bin/python3 "$here/atspi_tree.py" error-box $! || { cat "$work/box.log" >&2; exit 1; }
+# Each window on its own from here: the ones before end, their boxes with them.
+for p in "${pids[@]:1}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+pids=("${pids[0]}")
+
+# File, Open of a file that does not exist, typed into the dialog as a user would; while the error
+# box shows, the folder the dialog listed changes and the screen reader walks everything.
+mkdir "$work/folder"
+for name in first second third; do printf '1:%s\n' "$name" >"$work/folder/$name.QEL"; done
+(cd "$work/folder" && exec "$qelview") >"$work/open.log" 2>&1 &
+viewer=$!
+pids+=("$viewer")
+main=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$viewer" --name '^QEL Viewer$' |
+  head -n 1) || { cat "$work/open.log" >&2; echo "FAIL: no main window" >&2; exit 1; }
+# No window manager gives a window the focus: give it by hand.
+xdotool windowfocus --sync "$main"
+xdotool key F3
+dialog=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$viewer" --name '^Open Settings File$' |
+  head -n 1) || { echo "FAIL: F3 showed no dialog" >&2; exit 1; }
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
+# No file name starts with "<", so no completer list takes the Enter.
+xdotool type --delay 10 '<b>missing.QEL'
+sleep 0.3
+xdotool key Return
+/usr/bin/python3 "$here/atspi_tree.py" failed-open "$viewer" "$work/folder" ||
+  { cat "$work/open.log" >&2; exit 1; }

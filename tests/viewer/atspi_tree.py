@@ -2,11 +2,16 @@
 """Walks the accessibility tree of the qelview process PID over AT-SPI and checks it.
 
 usage: atspi_tree.py outline|error-box PID
+       atspi_tree.py failed-open PID FOLDER
 
 outline: each row of the sample outline is described by its level and its place among its
 siblings; error-box: the box names its icon and only its OK button says it has the focus. Both:
-nothing claims to be showing without a size of its own.
+nothing claims to be showing without a size of its own. failed-open: while the error box of a
+failed File, Open shows, the folder that the closed dialog listed fills in as the whole tree is
+walked again and again; the dialog's detail view must then list the folder as it is now, and the
+program stay alive, also while the tree is walked after the box is closed.
 """
+import os
 import sys
 import time
 
@@ -27,21 +32,24 @@ def find_app(pid, ready, seconds=60):
     return None
 
 
-def walk(node, path=""):
-    """(node, path, role, name, description, states, extents) for node and all below it."""
+def walk(node, path="", places=True):
+    """(node, path, role, name, description, states, extents) for node and all below it; without
+    places, extents are not asked for (None)."""
     role = node.getRoleName()
     here = f"{path}/{role} {node.name!r}"
     states = node.getState()
+    size = None
     try:
-        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        size = (extents.width, extents.height)
+        if places:
+            extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            size = (extents.width, extents.height)
     except NotImplementedError:
-        size = None
+        pass
     yield node, here, role, node.name, node.description, states, size
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:
-            yield from walk(child, here)
+            yield from walk(child, here, places)
 
 
 def shown_without_size(nodes):
@@ -97,9 +105,94 @@ def check_error_box(pid):
     return problems
 
 
+def alive(pid):
+    """Whether pid still runs (a process that died but was not yet reaped is a zombie)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def walk_for(app, pid, seconds):
+    """Walks the whole tree of app again and again for seconds; the number of walks made, or
+    None when the program died. A walk that meets objects going away may raise: that is the
+    bus's, not a fault of the program's, as long as the program lives."""
+    walks = 0
+    end = time.time() + seconds
+    while time.time() < end:
+        try:
+            for _ in walk(app):
+                pass
+            walks += 1
+        except Exception:  # objects that went away during the walk
+            pass
+        if not alive(pid):
+            return None
+    return walks
+
+
+def detail_rows(app):
+    """The names of the rows of the open dialog's detail view, a tree of files, read without
+    asking for their places (which would make a tree view lay itself out again)."""
+    try:
+        # The bus's client keeps the children it has seen; a hidden view announces no change.
+        app.clearCache()
+        return {name for _, path, role, name, _, _, _ in walk(app, places=False)
+                if role == "table cell" and "/dialog 'Open Settings File'/" in path
+                and "/tree 'Files'/" in path}
+    except Exception:  # objects that went away during the walk
+        return set()
+
+
+def check_failed_open(pid, folder):
+    def has_box(a):
+        return any(role == "alert" for _, _, role, _, _, _, _ in walk(a))
+    app = find_app(pid, has_box)
+    if app is None:
+        return ["the error box of the failed Open never reached the accessibility bus"]
+    # The folder the closed dialog listed fills in while the box shows, in batches, as a screen
+    # reader walks everything; then the dialog's detail view must list it as it is now, not rows
+    # that the listing dropped when it changed.
+    wanted = set()
+    for batch in range(10):
+        for i in range(20):
+            name = f"added{batch}-{i:02}.QEL"
+            wanted.add(name)
+            with open(os.path.join(folder, name), "w") as added:
+                added.write("1:Added\n")
+        if walk_for(app, pid, 0.3) is None:
+            return ["the viewer died while its tree was walked with the error box shown"]
+    end = time.time() + 20
+    while not wanted <= detail_rows(app):
+        if not alive(pid):
+            return ["the viewer died while its tree was walked with the error box shown"]
+        if time.time() > end:
+            return [f"the closed dialog's detail view lists {sorted(detail_rows(app))}"]
+        time.sleep(0.2)
+    walks = walk_for(app, pid, 2)
+    if walks is None:
+        return ["the viewer died while its tree was walked with the error box shown"]
+    if walks == 0:
+        return ["no walk of the tree came to its end while the error box showed"]
+    box = [node for node, path, role, name, _, _, _ in walk(app)
+           if role == "push button" and name == "OK" and "/alert" in path]
+    if len(box) != 1:
+        return [f"{len(box)} OK buttons in the error box"]
+    box[0].queryAction().doAction(0)
+    if walk_for(app, pid, 2) is None:
+        return ["the viewer died while its tree was walked after the error box closed"]
+    return []
+
+
 def main():
     what, pid = sys.argv[1], int(sys.argv[2])
-    problems = check_outline(pid) if what == "outline" else check_error_box(pid)
+    if what == "failed-open":
+        problems = check_failed_open(pid, sys.argv[3])
+    elif what == "outline":
+        problems = check_outline(pid)
+    else:
+        problems = check_error_box(pid)
     for problem in problems:
         print(f"FAIL ({what}): {problem}", file=sys.stderr)
     return 1 if problems else 0

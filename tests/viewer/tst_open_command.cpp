@@ -3,10 +3,13 @@
 #include "main.h"
 #include "viewer_test_support.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <memory>
 
@@ -58,6 +61,21 @@ QStringList VisibleFiles(QFileDialog* dialog, const QString& folder) {
     return names;
 }
 
+// The names of every accessible object below iface, asking each child for its parent on the way,
+// as a screen reader walks a program's tree.
+void CollectAccessibleNames(QAccessibleInterface* iface, QStringList& names) {
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (child == nullptr)
+            continue;
+        names.push_back(child->text(QAccessible::Name));
+        QAccessibleInterface* parent = child->parent();
+        if (parent != nullptr)
+            (void)parent->text(QAccessible::Name);
+        CollectAccessibleNames(child, names);
+    }
+}
+
 } // namespace
 
 class OpenCommandTest : public QObject {
@@ -75,6 +93,7 @@ private slots:
     void cancelLeavesTheOutline();
     void dialogRemembersFileAndFilterOfTheLastConfirmedUse();
     void filtersMatchWithoutRegardToCaseAndAllFilesMatchesEveryFile();
+    void closedDialogShowsAScreenReaderTheFolderAsItIsNow();
 
 private:
     // Presses F3 and lets drive work the dialog from inside its event loop.
@@ -226,6 +245,61 @@ void OpenCommandTest::filtersMatchWithoutRegardToCaseAndAllFilesMatchesEveryFile
     });
     QCOMPARE(shownForSettings, settings);
     QCOMPARE(shownForAll, everything);
+}
+
+// After a failed Open the dialog is hidden but stays in the accessibility tree. Its folder's
+// listing changes while it is hidden (the folder model sorts again), and a screen reader that
+// walks the tree while the error box shows must meet the folder as it is now, not rows the
+// listing has since dropped (under AddressSanitizer, reading them is a use after free).
+void OpenCommandTest::closedDialogShowsAScreenReaderTheFolderAsItIsNow() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QStringList before{"a.QEL", "b.QEL", "c.QEL"};
+    const QStringList added{"d.QEL", "e.QEL"};
+    for (const QString& name : before)
+        qel::test::WriteFile(folder.filePath(name), "1:Root\n");
+
+    std::unique_ptr<QSignalSpy> layoutChanges;
+    QStringList walked;
+    bool boxShown = false;
+    const QObject scope;
+    WhenModal<QMessageBox>(&scope, [&](QMessageBox* box) {
+        boxShown = true;
+        QFileDialog* dialog = window_->OpenDialog();
+        const auto* files = qobject_cast<QFileSystemModel*>(dialog->proxyModel()->sourceModel());
+        for (const QString& name : added)
+            qel::test::WriteFile(folder.filePath(name), "1:Root\n");
+        const QModelIndex root = files->index(folder.path());
+        (void)QTest::qWaitFor([&] { return files->rowCount(root) == 5; }, 10000);
+        // The model sorts its new rows from a timer; let it run.
+        QTest::qWait(100);
+        // The whole dialog, as a screen reader walks it, and its detail view's rows on their own:
+        // the list view reads the model afresh, the detail view keeps rows of its own.
+        QStringList everything;
+        CollectAccessibleNames(QAccessible::queryAccessibleInterface(dialog), everything);
+        CollectAccessibleNames(
+            QAccessible::queryAccessibleInterface(dialog->findChild<QTreeView*>()), walked);
+        QTest::keyClick(box, Qt::Key_Enter);
+    });
+    Open([&](QFileDialog* dialog) {
+        layoutChanges =
+            std::make_unique<QSignalSpy>(dialog->proxyModel(), &QAbstractItemModel::layoutChanged);
+        // The detail view, a tree view, is the one that keeps rows of its own.
+        dialog->setViewMode(QFileDialog::Detail);
+        dialog->setDirectory(folder.path());
+        (void)QTest::qWaitFor([&] { return VisibleFiles(dialog, folder.path()) == before; }, 5000);
+        auto* details = dialog->findChild<QTreeView*>();
+        QVERIFY(details != nullptr && details->isVisible());
+        QTRY_COMPARE(details->model()->rowCount(details->rootIndex()), 3);
+        layoutChanges->clear();
+        qel::test::TypeFileName(dialog, folder.filePath("missing.QEL"));
+        qel::test::ClickOpen(dialog);
+    });
+    QVERIFY(boxShown);
+    QVERIFY2(!layoutChanges->isEmpty(), "the listing never changed while the dialog was closed");
+    for (const QString& name : before + added)
+        QVERIFY2(walked.contains(name), qPrintable(name + " not among " + walked.join(", ")));
+    QCOMPARE(Dump(*window_->tvSettings()), QString());
 }
 
 QEL_VIEWER_TEST_MAIN(OpenCommandTest)

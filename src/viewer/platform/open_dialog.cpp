@@ -3,6 +3,7 @@
 #include "file_names.h"
 #include "modal_scope.h"
 
+#include <QAbstractItemView>
 #include <QFileSystemModel>
 
 #include <algorithm>
@@ -79,6 +80,17 @@ TOpenDialog::TOpenDialog(QWidget* parent)
     // A typed name is accepted even if no such file exists; opening it then reports the error.
     setFileMode(QFileDialog::AnyFile);
     setProxyModel(proxy_);
+    // A proxy index points into the proxy's mapping, which the proxy frees on every layout change
+    // of the folder model (it sorts again as a folder fills in, also after the dialog has closed).
+    // A hidden view only schedules its relayout and keeps its old indexes, and a hidden dialog
+    // still sits in the accessibility tree, where a screen reader would read them after they were
+    // freed: so each view on the proxy lays itself out again at once.
+    connect(proxy_, &QAbstractItemModel::layoutChanged, this, [this] {
+        for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+            if (view->model() == proxy_)
+                view->doItemsLayout();
+        }
+    });
     connect(this, &QFileDialog::filterSelected, this, [this](const QString& description) {
         const auto entry =
             std::find_if(entries_.begin(), entries_.end(),
