@@ -250,7 +250,7 @@ void OpenCommandTest::filtersMatchWithoutRegardToCaseAndAllFilesMatchesEveryFile
 // After a failed Open the dialog is hidden but stays in the accessibility tree. Its folder's
 // listing changes while it is hidden (the folder model sorts again), and a screen reader that
 // walks the tree while the error box shows must meet the folder as it is now, not rows the
-// listing has since dropped (under AddressSanitizer, reading them is a use after free).
+// listing has since dropped, whose memory the listing has freed.
 void OpenCommandTest::closedDialogShowsAScreenReaderTheFolderAsItIsNow() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
