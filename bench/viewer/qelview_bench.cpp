@@ -115,10 +115,9 @@ Figures OpenInWindow(TFrmMain& window, const std::string& path) {
     const auto start = Clock::now();
     qel::TStringList lines;
     lines.LoadFromFile(path);
-    {
-        const qel::platform::TTreeNodesModel::Change change(window.tvSettings()->Items());
-        qel::BuildOutline(lines, change.Items());
-    }
+    auto nodes = std::make_shared<qel::TTreeNodes>();
+    qel::BuildOutline(lines, *nodes);
+    window.tvSettings()->Items().Show(std::move(nodes));
     const double built = MsSince(start);
     window.tvSettings()->FullExpand();
     window.tvSettings()->selectionModel()->clear();

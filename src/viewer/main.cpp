@@ -4,7 +4,6 @@
 
 #include "main.h"
 
-#include "outline_builder.h"
 #include "outline_find.h"
 #include "platform/application.h"
 #include "platform/file_drop.h"
@@ -31,8 +30,10 @@ TFrmMain::TFrmMain(QWidget* parent)
       openDialog_(new qel::platform::TOpenDialog(this)),
       hlpMain_(new qel::platform::THelpHandler(this)) {
     ui_->setupUi(this);
-    document_ = std::make_unique<qel::viewer::TOpenDocument>(
-        ui_->tvSettings->Items(), [this](qel::TStringList& lines) { BuildOutline(lines); });
+    document_ = std::make_unique<qel::viewer::TOpenDocument>();
+    document_->Listen([this](const std::shared_ptr<const qel::TTreeNodes>& outline, bool complete) {
+        ShowOutline(outline, complete);
+    });
     // Keys without a menu item work through actions of the window itself.
     addActions({ui_->Find1, ui_->Reload1});
     ui_->FindBar->Attach(*ui_->tvSettings);
@@ -73,11 +74,13 @@ qel::viewer::TFindBar* TFrmMain::FindBar() const noexcept {
 }
 
 void TFrmMain::BuildOutline(qel::TStringList& lines) {
-    {
-        const qel::platform::TTreeNodesModel::Change change(ui_->tvSettings->Items());
-        qel::BuildOutline(lines, change.Items());
-    }
-    ui_->tvSettings->FullExpand();
+    document_->Build(lines);
+}
+
+void TFrmMain::ShowOutline(const std::shared_ptr<const qel::TTreeNodes>& outline, bool complete) {
+    ui_->tvSettings->Items().Show(outline);
+    if (complete)
+        ui_->tvSettings->FullExpand();
     ui_->tvSettings->selectionModel()->clear();
 }
 

@@ -53,7 +53,8 @@ public:
 
     // Replaces the outline of tvSettings with the outline of lines and removes from lines the lines
     // that became items; then expands the outline and leaves nothing selected. If the build fails,
-    // the items built so far stay, neither expanded nor selected, and the error passes on.
+    // the items built so far stay, neither expanded nor selected, and the error passes on. The
+    // document builds and holds the outline (the name and content it has stay).
     void BuildOutline(qel::TStringList& lines);
     // The caption of a settings line.
     [[nodiscard]] std::string TextAfterColon(std::string_view line) const;
@@ -70,6 +71,9 @@ public slots:
     void Reload1Click();
 
 private:
+    // The document's listener: shows its outline, expanded when it is complete.
+    void ShowOutline(const std::shared_ptr<const qel::TTreeNodes>& outline, bool complete);
+
     std::unique_ptr<Ui::TFrmMain> ui_;
     std::unique_ptr<qel::viewer::TOpenDocument> document_;
     qel::platform::TOpenDialog* openDialog_;

@@ -1,4 +1,5 @@
 // Find (Ctrl+F) and Reload (F5) in the window, driven by keys as a user drives them.
+#include "errors.h"
 #include "main.h"
 #include "platform/windows1252.h"
 #include "viewer_test_support.h"
@@ -75,6 +76,7 @@ private slots:
     void reloadKeepsTheViewWhereItWas();
     void reloadWithNothingOpenDoesNothing();
     void failedOpenKeepsTheDocument();
+    void documentTellsItsListenersOfEachOutline();
 
 private:
     [[nodiscard]] QString Path(const char* name) const {
@@ -410,6 +412,30 @@ void FindAndReloadTest::failedOpenKeepsTheDocument() {
     qel::test::WriteFile(good, "1:Good\n2:Again\n");
     QTest::keyClick(window_.get(), Qt::Key_F5);
     QCOMPARE(Dump(*window_->tvSettings()), QStringLiteral("Good+\n  Again\n"));
+}
+
+// The document on its own: a load that reads its file replaces the outline twice, first by an
+// empty one (so that the old one can go before the new one is built), then by the file's; a load
+// that cannot read its file tells nobody and changes nothing.
+void FindAndReloadTest::documentTellsItsListenersOfEachOutline() {
+    const QString good = Path("listened.QEL");
+    qel::test::WriteFile(good, "1:Root\n2:Child\n");
+    qel::viewer::TOpenDocument document;
+    QStringList told;
+    document.Listen([&](const std::shared_ptr<const qel::TTreeNodes>& outline, bool complete) {
+        told.push_back(QStringLiteral("%1 items%2").arg(outline->Count()).arg(complete ? "" : "?"));
+        QCOMPARE(outline.get(), &document.Outline());
+    });
+    document.Load(QFile::encodeName(good).toStdString());
+    QCOMPARE(told, QStringList({"0 items", "2 items"}));
+
+    told.clear();
+    const QString missing = Path("missing.QEL");
+    QVERIFY_THROWS_EXCEPTION(qel::EFOpenError,
+                             document.Load(QFile::encodeName(missing).toStdString()));
+    QCOMPARE(told, QStringList());
+    QCOMPARE(document.Outline().Count(), std::size_t{2});
+    QCOMPARE(QFile::decodeName(QByteArray::fromStdString(document.FileName())), good);
 }
 
 QEL_VIEWER_TEST_MAIN(FindAndReloadTest)

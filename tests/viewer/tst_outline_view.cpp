@@ -554,21 +554,18 @@ void OutlineViewTest::expansionFollowsTheTreeWhateverOrderItemsWereAddedIn() {
     if (fileOrder) {
         Build("1:Root\n2:A\n3:C\n4:" + QByteArray::fromStdString(wide) + "\n3:F\n2:B\n3:E\n");
     } else {
-        {
-            const TTreeNodesModel::Change change(view.Items());
-            qel::TTreeNodes& nodes = change.Items();
-            nodes.Clear();
-            const auto content = qel::Content::FromBytes("RootABCEF" + wide);
-            nodes.ShareContent(content);
-            const std::string_view text = content->Bytes();
-            const qel::TTreeNode root = nodes.Add(text.substr(0, 4));
-            const qel::TTreeNode a = nodes.AddChild(root, text.substr(4, 1));
-            const qel::TTreeNode b = nodes.AddChild(root, text.substr(5, 1));
-            const qel::TTreeNode c = nodes.AddChild(a, text.substr(6, 1));
-            nodes.AddChild(b, text.substr(7, 1));
-            nodes.AddChild(c, text.substr(9));
-            nodes.AddChild(a, text.substr(8, 1));
-        }
+        auto nodes = std::make_shared<qel::TTreeNodes>();
+        const auto content = qel::Content::FromBytes("RootABCEF" + wide);
+        nodes->ShareContent(content);
+        const std::string_view text = content->Bytes();
+        const qel::TTreeNode root = nodes->Add(text.substr(0, 4));
+        const qel::TTreeNode a = nodes->AddChild(root, text.substr(4, 1));
+        const qel::TTreeNode b = nodes->AddChild(root, text.substr(5, 1));
+        const qel::TTreeNode c = nodes->AddChild(a, text.substr(6, 1));
+        nodes->AddChild(b, text.substr(7, 1));
+        nodes->AddChild(c, text.substr(9));
+        nodes->AddChild(a, text.substr(8, 1));
+        view.Items().Show(std::move(nodes));
         view.FullExpand();
     }
     const QAbstractItemModel& model = *view.model();

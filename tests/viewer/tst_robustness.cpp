@@ -791,7 +791,9 @@ void RobustnessTest::opensInARowKeepDescriptorsAndMemoryFlat() {
     for (int i = 0; i < kOpens; ++i)
         wrong += open() ? 0 : 1;
     QCOMPARE(wrong, 0);
-    QCOMPARE(resets.count(), kOpens);
+    // Each open empties the view, so that the outline shown so far lets go of its memory, and
+    // then shows the new outline.
+    QCOMPARE(resets.count(), 2 * kOpens);
     VerifyFlatSince(before, kOpens, "opens");
 }
 

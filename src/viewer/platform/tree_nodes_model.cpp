@@ -13,9 +13,23 @@ int ToRowCount(std::size_t count) noexcept {
                ? std::numeric_limits<int>::max()
                : static_cast<int>(count);
 }
+// One empty outline for every model that shows none, made before anything can run short of
+// memory.
+const std::shared_ptr<const qel::TTreeNodes>& EmptyOutline() {
+    static const auto empty = std::make_shared<const qel::TTreeNodes>();
+    return empty;
+}
+
 } // namespace
 
-TTreeNodesModel::TTreeNodesModel(QObject* parent) : QAbstractItemModel(parent) {}
+TTreeNodesModel::TTreeNodesModel(QObject* parent)
+    : QAbstractItemModel(parent), items_(EmptyOutline()) {}
+
+void TTreeNodesModel::Show(std::shared_ptr<const qel::TTreeNodes> outline) noexcept {
+    beginResetModel();
+    items_ = outline ? std::move(outline) : EmptyOutline();
+    endResetModel();
+}
 
 QString TTreeNodesModel::ShownCaption(std::string_view caption) {
     if (caption.size() <= kMaxShownCaption)
@@ -23,22 +37,14 @@ QString TTreeNodesModel::ShownCaption(std::string_view caption) {
     return FromWindows1252(caption.substr(0, kMaxShownCaption)) + QChar(u'\u2026');
 }
 
-TTreeNodesModel::Change::Change(TTreeNodesModel& model) : model_(model) {
-    model_.beginResetModel();
-}
-
-TTreeNodesModel::Change::~Change() {
-    model_.endResetModel();
-}
-
 QModelIndex TTreeNodesModel::IndexOf(qel::TTreeNode node) const {
-    if (node == qel::kNoNode || node >= items_.Count())
+    if (node == qel::kNoNode || node >= items_->Count())
         return {};
-    return MakeIndex(static_cast<int>(items_.Row(node)), node);
+    return MakeIndex(static_cast<int>(items_->Row(node)), node);
 }
 
 QModelIndex TTreeNodesModel::MakeIndex(int row, qel::TTreeNode node) const {
-    const quintptr leaf = items_.ChildCount(node) == 0 ? kLeafBit : 0;
+    const quintptr leaf = items_->ChildCount(node) == 0 ? kLeafBit : 0;
     return createIndex(row, 0, static_cast<quintptr>(node) | leaf);
 }
 
@@ -46,15 +52,15 @@ QModelIndex TTreeNodesModel::index(int row, int column, const QModelIndex& paren
     if (row < 0 || column != 0 || (parent.isValid() && parent.column() != 0))
         return {};
     const qel::TTreeNode parentNode = ParentNode(parent);
-    if (static_cast<std::size_t>(row) >= items_.ChildCount(parentNode))
+    if (static_cast<std::size_t>(row) >= items_->ChildCount(parentNode))
         return {};
-    return MakeIndex(row, items_.Child(parentNode, static_cast<std::size_t>(row)));
+    return MakeIndex(row, items_->Child(parentNode, static_cast<std::size_t>(row)));
 }
 
 QModelIndex TTreeNodesModel::parent(const QModelIndex& child) const {
     if (!child.isValid())
         return {};
-    return IndexOf(items_.Parent(NodeOf(child)));
+    return IndexOf(items_->Parent(NodeOf(child)));
 }
 
 QModelIndex TTreeNodesModel::sibling(int row, int column, const QModelIndex& idx) const {
@@ -68,7 +74,7 @@ QModelIndex TTreeNodesModel::sibling(int row, int column, const QModelIndex& idx
 int TTreeNodesModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() && parent.column() != 0)
         return 0;
-    return ToRowCount(items_.ChildCount(ParentNode(parent)));
+    return ToRowCount(items_->ChildCount(ParentNode(parent)));
 }
 
 int TTreeNodesModel::columnCount(const QModelIndex& parent) const {
@@ -82,7 +88,7 @@ bool TTreeNodesModel::hasChildren(const QModelIndex& parent) const {
 QVariant TTreeNodesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
-    return ShownCaption(items_.Caption(NodeOf(index)));
+    return ShownCaption(items_->Caption(NodeOf(index)));
 }
 
 Qt::ItemFlags TTreeNodesModel::flags(const QModelIndex& index) const {

@@ -1,5 +1,6 @@
-// The items of an outline view: a read-only item model that reads the outline store directly, one
-// column, one model row per item, with no copy of the captions.
+// The items of an outline view: a read-only item model over an outline it is given (the outline
+// store, shared with whoever gave it), one column, one model row per item, with no copy of the
+// captions.
 //
 // A caption can be as long as the file (a line of hundreds of MB). Qt lays out, measures and draws
 // whatever text an item hands it, and its text layout takes memory and time in proportion to the
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 namespace qel::platform {
@@ -33,22 +35,11 @@ public:
         return captionLength > kMaxShownCaption ? kMaxShownCaption + 1 : captionLength;
     }
 
-    [[nodiscard]] const qel::TTreeNodes& Items() const noexcept { return items_; }
-
-    // Gives write access to the items between the begin and the end of a model reset, so that
-    // attached views stay consistent however the change ends, an exception included.
-    class Change {
-    public:
-        explicit Change(TTreeNodesModel& model);
-        ~Change();
-        Change(const Change&) = delete;
-        Change& operator=(const Change&) = delete;
-
-        [[nodiscard]] qel::TTreeNodes& Items() const noexcept { return model_.items_; }
-
-    private:
-        TTreeNodesModel& model_;
-    };
+    // The outline shown: an empty one until Show() gives another.
+    [[nodiscard]] const qel::TTreeNodes& Items() const noexcept { return *items_; }
+    // Shows outline (an empty one for null) in place of the one shown, as a model reset. The
+    // outline must not change while it is shown.
+    void Show(std::shared_ptr<const qel::TTreeNodes> outline) noexcept;
 
     [[nodiscard]] QModelIndex IndexOf(qel::TTreeNode node) const;
     [[nodiscard]] static qel::TTreeNode NodeOf(const QModelIndex& index) noexcept {
@@ -81,7 +72,7 @@ private:
     static_assert(sizeof(quintptr) >= 8, "an index holds an item's 32-bit number and more");
     static constexpr quintptr kLeafBit = quintptr{1} << 32;
 
-    qel::TTreeNodes items_;
+    std::shared_ptr<const qel::TTreeNodes> items_;
 };
 
 } // namespace qel::platform
