@@ -15,16 +15,9 @@ cache_root=${QEL_CACHE_DIR:-/var/cache/qelview}
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 
+source scripts/packages.sh
 packages=(dpkg-dev g++-mingw-w64-x86-64-posix cmake ninja-build perl qt6-base-dev qt6-base-dev-tools)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_packages "${packages[@]}"
 
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 

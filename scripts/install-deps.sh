@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, on Debian 12 from a
-# minimal system up. Idempotent: apt-get is only asked when something is missing. Runs as root (or
-# through sudo when it is there).
+# minimal system up. Idempotent: apt-get is only asked when something is missing (packages.sh).
+# Runs as root (or through sudo when it is there).
 set -euo pipefail
 
 packages=(
@@ -22,14 +22,5 @@ packages=(
   shared-mime-info xdg-utils libfile-mimeinfo-perl
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+source "$(dirname "$0")/packages.sh"
+install_packages "${packages[@]}"

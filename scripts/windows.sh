@@ -15,19 +15,10 @@ cd "$(dirname "$0")/.."
 root=$PWD
 started=$SECONDS
 
+source scripts/packages.sh
 packages=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix googletest wine wine64 nsis zip unzip
   xvfb xdotool imagemagick librsvg2-bin qt6-base-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_packages "${packages[@]}"
 
 # The Linux qeloutline to compare with.
 linux_qeloutline=$root/build/ci/src/cli/qeloutline
