@@ -1,12 +1,15 @@
 // The strict JSON reader that the CLI tests and the fuzzer read qeloutline's output with: what it
 // accepts and reads back, every escape included, and what it refuses, in plain JSON and in
-// qeloutline's canonical form.
+// qeloutline's canonical form; and the outline reader on top of it, which holds the output to
+// qeloutline's exact form.
 #include "json_reader.h"
+#include "outline_json.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qel::test {
 namespace {
@@ -131,6 +134,95 @@ TEST(BytesFromWindows1252Utf8Test, GivesEachCharactersByteAndRefusesOthers) {
     EXPECT_THROW((void)BytesFromWindows1252Utf8("\xC2\x80"), JsonError); // 0x80 is the euro sign
     EXPECT_THROW((void)BytesFromWindows1252Utf8("\xC3"), JsonError);
 }
+
+// The outline reader reads qeloutline's exact form back into items and remaining lines.
+TEST(OutlineJsonReaderTest, ReadsTheExactFormBack) {
+    const OutlineDocument empty = ParseOutlineJson("{\"outline\":null,\"remaining\":[]}\n");
+    EXPECT_TRUE(empty.items.empty());
+    EXPECT_TRUE(empty.remaining.empty());
+
+    const OutlineDocument read = ParseOutlineJson(
+        R"({"outline":{"caption":"R","children":[{"caption":"A","children":[{"caption":"B",)"
+        R"("children":[]}]},{"caption":"\u001b)"
+        "\xE2\x82\xAC"
+        R"(","children":[]}]},"remaining":["x",")"
+        "\xC2\x81"
+        R"("]})"
+        "\n");
+    EXPECT_EQ(read.items,
+              (std::vector<OutlineEntry>{{0, "R"}, {1, "A"}, {2, "B"}, {1, "\x1b\x80"}}));
+    EXPECT_EQ(read.remaining, (std::vector<std::string>{"x", "\x81"}));
+}
+
+// Each text differs from an accepted one in one respect; the outline reader refuses it, so that
+// output that is valid JSON but not qeloutline's form fails the tests and the fuzzer.
+struct NotTheForm {
+    const char* name;
+    std::string_view text;
+};
+
+void PrintTo(const NotTheForm& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OutlineJsonReaderRefusesTest : public testing::TestWithParam<NotTheForm> {};
+
+TEST_P(OutlineJsonReaderRefusesTest, ThrowsJsonError) {
+    EXPECT_THROW((void)ParseOutlineJson(GetParam().text), JsonError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NotQelOutlinesForm, OutlineJsonReaderRefusesTest,
+    testing::Values(
+        // The end of the output: exactly one LF.
+        NotTheForm{"NoFinalLf", R"({"outline":null,"remaining":[]})"},
+        NotTheForm{"TwoFinalLfs", "{\"outline\":null,\"remaining\":[]}\n\n"},
+        NotTheForm{"FinalCrLf", "{\"outline\":null,\"remaining\":[]}\r\n"}, NotTheForm{"Empty", ""},
+        NotTheForm{"LfOnly", "\n"},
+        // The document: an object of "outline" then "remaining", nothing else.
+        NotTheForm{"DocumentAnArray", "[null,[]]\n"},
+        NotTheForm{"SwappedKeys", "{\"remaining\":[],\"outline\":null}\n"},
+        NotTheForm{"OutlineMisnamed", "{\"Outline\":null,\"remaining\":[]}\n"},
+        NotTheForm{"RemainingMisnamed", "{\"outline\":null,\"remainder\":[]}\n"},
+        NotTheForm{"ExtraMember", "{\"outline\":null,\"remaining\":[],\"more\":[]}\n"},
+        NotTheForm{"RemainingMissing", "{\"outline\":null}\n"},
+        NotTheForm{"BlankAfterColon", "{\"outline\": null,\"remaining\":[]}\n"},
+        NotTheForm{"OutlineAnArray", "{\"outline\":[],\"remaining\":[]}\n"},
+        NotTheForm{"OutlineFalse", "{\"outline\":false,\"remaining\":[]}\n"},
+        NotTheForm{"OutlineAString", "{\"outline\":\"R\",\"remaining\":[]}\n"},
+        NotTheForm{"RemainingNull", "{\"outline\":null,\"remaining\":null}\n"},
+        NotTheForm{"RemainingAnObject", "{\"outline\":null,\"remaining\":{}}\n"},
+        NotTheForm{"RemainingLineANumber", "{\"outline\":null,\"remaining\":[1]}\n"},
+        // An item: an object of "caption", a string, then "children", an array of items.
+        NotTheForm{"ItemKeysSwapped", R"({"outline":{"children":[],"caption":"R"},"remaining":[]})"
+                                      "\n"},
+        NotTheForm{"CaptionMisnamed", R"({"outline":{"Caption":"R","children":[]},"remaining":[]})"
+                                      "\n"},
+        NotTheForm{"ChildrenMisnamed", R"({"outline":{"caption":"R","kids":[]},"remaining":[]})"
+                                       "\n"},
+        NotTheForm{"ItemExtraMember",
+                   R"({"outline":{"caption":"R","children":[],"level":0},"remaining":[]})"
+                   "\n"},
+        NotTheForm{"ItemWithoutChildren", R"({"outline":{"caption":"R"},"remaining":[]})"
+                                          "\n"},
+        NotTheForm{"CaptionANumber", R"({"outline":{"caption":1,"children":[]},"remaining":[]})"
+                                     "\n"},
+        NotTheForm{"CaptionNull", R"({"outline":{"caption":null,"children":[]},"remaining":[]})"
+                                  "\n"},
+        NotTheForm{"ChildrenAnObject", R"({"outline":{"caption":"R","children":{}},"remaining":[]})"
+                                       "\n"},
+        NotTheForm{"ChildrenNull", R"({"outline":{"caption":"R","children":null},"remaining":[]})"
+                                   "\n"},
+        NotTheForm{"ChildNull", R"({"outline":{"caption":"R","children":[null]},"remaining":[]})"
+                                "\n"},
+        NotTheForm{"GrandchildCaptionANumber",
+                   R"({"outline":{"caption":"R","children":[{"caption":"A","children":[)"
+                   R"({"caption":2,"children":[]}]}]},"remaining":[]})"
+                   "\n"},
+        // A character that no byte stands for in the window's code page.
+        NotTheForm{"CaptionNotWindows1252",
+                   "{\"outline\":{\"caption\":\"\xC4\x80\",\"children\":[]},\"remaining\":[]}\n"}),
+    [](const testing::TestParamInfo<NotTheForm>& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace qel::test
