@@ -156,16 +156,7 @@ TEST(OutlineJsonReaderTest, ReadsTheExactFormBack) {
 
 // Each text differs from an accepted one in one respect; the outline reader refuses it, so that
 // output that is valid JSON but not qeloutline's form fails the tests and the fuzzer.
-struct NotTheForm {
-    const char* name;
-    std::string_view text;
-};
-
-void PrintTo(const NotTheForm& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class OutlineJsonReaderRefusesTest : public testing::TestWithParam<NotTheForm> {};
+class OutlineJsonReaderRefusesTest : public testing::TestWithParam<Unreadable> {};
 
 TEST_P(OutlineJsonReaderRefusesTest, ThrowsJsonError) {
     EXPECT_THROW((void)ParseOutlineJson(GetParam().text), JsonError);
@@ -175,54 +166,54 @@ INSTANTIATE_TEST_SUITE_P(
     NotQelOutlinesForm, OutlineJsonReaderRefusesTest,
     testing::Values(
         // The end of the output: exactly one LF.
-        NotTheForm{"NoFinalLf", R"({"outline":null,"remaining":[]})"},
-        NotTheForm{"TwoFinalLfs", "{\"outline\":null,\"remaining\":[]}\n\n"},
-        NotTheForm{"FinalCrLf", "{\"outline\":null,\"remaining\":[]}\r\n"}, NotTheForm{"Empty", ""},
-        NotTheForm{"LfOnly", "\n"},
+        Unreadable{"NoFinalLf", R"({"outline":null,"remaining":[]})"},
+        Unreadable{"TwoFinalLfs", "{\"outline\":null,\"remaining\":[]}\n\n"},
+        Unreadable{"FinalCrLf", "{\"outline\":null,\"remaining\":[]}\r\n"}, Unreadable{"Empty", ""},
+        Unreadable{"LfOnly", "\n"},
         // The document: an object of "outline" then "remaining", nothing else.
-        NotTheForm{"DocumentAnArray", "[null,[]]\n"},
-        NotTheForm{"SwappedKeys", "{\"remaining\":[],\"outline\":null}\n"},
-        NotTheForm{"OutlineMisnamed", "{\"Outline\":null,\"remaining\":[]}\n"},
-        NotTheForm{"RemainingMisnamed", "{\"outline\":null,\"remainder\":[]}\n"},
-        NotTheForm{"ExtraMember", "{\"outline\":null,\"remaining\":[],\"more\":[]}\n"},
-        NotTheForm{"RemainingMissing", "{\"outline\":null}\n"},
-        NotTheForm{"BlankAfterColon", "{\"outline\": null,\"remaining\":[]}\n"},
-        NotTheForm{"OutlineAnArray", "{\"outline\":[],\"remaining\":[]}\n"},
-        NotTheForm{"OutlineFalse", "{\"outline\":false,\"remaining\":[]}\n"},
-        NotTheForm{"OutlineAString", "{\"outline\":\"R\",\"remaining\":[]}\n"},
-        NotTheForm{"RemainingNull", "{\"outline\":null,\"remaining\":null}\n"},
-        NotTheForm{"RemainingAnObject", "{\"outline\":null,\"remaining\":{}}\n"},
-        NotTheForm{"RemainingLineANumber", "{\"outline\":null,\"remaining\":[1]}\n"},
+        Unreadable{"DocumentAnArray", "[null,[]]\n"},
+        Unreadable{"SwappedKeys", "{\"remaining\":[],\"outline\":null}\n"},
+        Unreadable{"OutlineMisnamed", "{\"Outline\":null,\"remaining\":[]}\n"},
+        Unreadable{"RemainingMisnamed", "{\"outline\":null,\"remainder\":[]}\n"},
+        Unreadable{"ExtraMember", "{\"outline\":null,\"remaining\":[],\"more\":[]}\n"},
+        Unreadable{"RemainingMissing", "{\"outline\":null}\n"},
+        Unreadable{"BlankAfterColon", "{\"outline\": null,\"remaining\":[]}\n"},
+        Unreadable{"OutlineAnArray", "{\"outline\":[],\"remaining\":[]}\n"},
+        Unreadable{"OutlineFalse", "{\"outline\":false,\"remaining\":[]}\n"},
+        Unreadable{"OutlineAString", "{\"outline\":\"R\",\"remaining\":[]}\n"},
+        Unreadable{"RemainingNull", "{\"outline\":null,\"remaining\":null}\n"},
+        Unreadable{"RemainingAnObject", "{\"outline\":null,\"remaining\":{}}\n"},
+        Unreadable{"RemainingLineANumber", "{\"outline\":null,\"remaining\":[1]}\n"},
         // An item: an object of "caption", a string, then "children", an array of items.
-        NotTheForm{"ItemKeysSwapped", R"({"outline":{"children":[],"caption":"R"},"remaining":[]})"
+        Unreadable{"ItemKeysSwapped", R"({"outline":{"children":[],"caption":"R"},"remaining":[]})"
                                       "\n"},
-        NotTheForm{"CaptionMisnamed", R"({"outline":{"Caption":"R","children":[]},"remaining":[]})"
+        Unreadable{"CaptionMisnamed", R"({"outline":{"Caption":"R","children":[]},"remaining":[]})"
                                       "\n"},
-        NotTheForm{"ChildrenMisnamed", R"({"outline":{"caption":"R","kids":[]},"remaining":[]})"
+        Unreadable{"ChildrenMisnamed", R"({"outline":{"caption":"R","kids":[]},"remaining":[]})"
                                        "\n"},
-        NotTheForm{"ItemExtraMember",
+        Unreadable{"ItemExtraMember",
                    R"({"outline":{"caption":"R","children":[],"level":0},"remaining":[]})"
                    "\n"},
-        NotTheForm{"ItemWithoutChildren", R"({"outline":{"caption":"R"},"remaining":[]})"
+        Unreadable{"ItemWithoutChildren", R"({"outline":{"caption":"R"},"remaining":[]})"
                                           "\n"},
-        NotTheForm{"CaptionANumber", R"({"outline":{"caption":1,"children":[]},"remaining":[]})"
+        Unreadable{"CaptionANumber", R"({"outline":{"caption":1,"children":[]},"remaining":[]})"
                                      "\n"},
-        NotTheForm{"CaptionNull", R"({"outline":{"caption":null,"children":[]},"remaining":[]})"
+        Unreadable{"CaptionNull", R"({"outline":{"caption":null,"children":[]},"remaining":[]})"
                                   "\n"},
-        NotTheForm{"ChildrenAnObject", R"({"outline":{"caption":"R","children":{}},"remaining":[]})"
+        Unreadable{"ChildrenAnObject", R"({"outline":{"caption":"R","children":{}},"remaining":[]})"
                                        "\n"},
-        NotTheForm{"ChildrenNull", R"({"outline":{"caption":"R","children":null},"remaining":[]})"
+        Unreadable{"ChildrenNull", R"({"outline":{"caption":"R","children":null},"remaining":[]})"
                                    "\n"},
-        NotTheForm{"ChildNull", R"({"outline":{"caption":"R","children":[null]},"remaining":[]})"
+        Unreadable{"ChildNull", R"({"outline":{"caption":"R","children":[null]},"remaining":[]})"
                                 "\n"},
-        NotTheForm{"GrandchildCaptionANumber",
+        Unreadable{"GrandchildCaptionANumber",
                    R"({"outline":{"caption":"R","children":[{"caption":"A","children":[)"
                    R"({"caption":2,"children":[]}]}]},"remaining":[]})"
                    "\n"},
         // A character that no byte stands for in the window's code page.
-        NotTheForm{"CaptionNotWindows1252",
+        Unreadable{"CaptionNotWindows1252",
                    "{\"outline\":{\"caption\":\"\xC4\x80\",\"children\":[]},\"remaining\":[]}\n"}),
-    [](const testing::TestParamInfo<NotTheForm>& param) { return std::string(param.param.name); });
+    [](const testing::TestParamInfo<Unreadable>& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace qel::test
