@@ -1,12 +1,15 @@
 // The strict JSON reader that the CLI tests and the fuzzer read qeloutline's output with: what it
 // accepts and reads back, every escape included, and what it refuses, in plain JSON and in
-// qeloutline's canonical form.
+// qeloutline's canonical form; and the outline reader on top of it, which holds the output to
+// qeloutline's exact form.
 #include "json_reader.h"
+#include "outline_json.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qel::test {
 namespace {
@@ -131,6 +134,86 @@ TEST(BytesFromWindows1252Utf8Test, GivesEachCharactersByteAndRefusesOthers) {
     EXPECT_THROW((void)BytesFromWindows1252Utf8("\xC2\x80"), JsonError); // 0x80 is the euro sign
     EXPECT_THROW((void)BytesFromWindows1252Utf8("\xC3"), JsonError);
 }
+
+// The outline reader reads qeloutline's exact form back into items and remaining lines.
+TEST(OutlineJsonReaderTest, ReadsTheExactFormBack) {
+    const OutlineDocument empty = ParseOutlineJson("{\"outline\":null,\"remaining\":[]}\n");
+    EXPECT_TRUE(empty.items.empty());
+    EXPECT_TRUE(empty.remaining.empty());
+
+    const OutlineDocument read = ParseOutlineJson(
+        R"({"outline":{"caption":"R","children":[{"caption":"A","children":[{"caption":"B",)"
+        R"("children":[]}]},{"caption":"\u001b)"
+        "\xE2\x82\xAC"
+        R"(","children":[]}]},"remaining":["x",")"
+        "\xC2\x81"
+        R"("]})"
+        "\n");
+    EXPECT_EQ(read.items,
+              (std::vector<OutlineEntry>{{0, "R"}, {1, "A"}, {2, "B"}, {1, "\x1b\x80"}}));
+    EXPECT_EQ(read.remaining, (std::vector<std::string>{"x", "\x81"}));
+}
+
+// Each text differs from an accepted one in one respect; the outline reader refuses it, so that
+// output that is valid JSON but not qeloutline's form fails the tests and the fuzzer.
+class OutlineJsonReaderRefusesTest : public testing::TestWithParam<Unreadable> {};
+
+TEST_P(OutlineJsonReaderRefusesTest, ThrowsJsonError) {
+    EXPECT_THROW((void)ParseOutlineJson(GetParam().text), JsonError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NotQelOutlinesForm, OutlineJsonReaderRefusesTest,
+    testing::Values(
+        // The end of the output: exactly one LF.
+        Unreadable{"NoFinalLf", R"({"outline":null,"remaining":[]})"},
+        Unreadable{"TwoFinalLfs", "{\"outline\":null,\"remaining\":[]}\n\n"},
+        Unreadable{"FinalCrLf", "{\"outline\":null,\"remaining\":[]}\r\n"}, Unreadable{"Empty", ""},
+        Unreadable{"LfOnly", "\n"},
+        // The document: an object of "outline" then "remaining", nothing else.
+        Unreadable{"DocumentAnArray", "[null,[]]\n"},
+        Unreadable{"SwappedKeys", "{\"remaining\":[],\"outline\":null}\n"},
+        Unreadable{"OutlineMisnamed", "{\"Outline\":null,\"remaining\":[]}\n"},
+        Unreadable{"RemainingMisnamed", "{\"outline\":null,\"remainder\":[]}\n"},
+        Unreadable{"ExtraMember", "{\"outline\":null,\"remaining\":[],\"more\":[]}\n"},
+        Unreadable{"RemainingMissing", "{\"outline\":null}\n"},
+        Unreadable{"BlankAfterColon", "{\"outline\": null,\"remaining\":[]}\n"},
+        Unreadable{"OutlineAnArray", "{\"outline\":[],\"remaining\":[]}\n"},
+        Unreadable{"OutlineFalse", "{\"outline\":false,\"remaining\":[]}\n"},
+        Unreadable{"OutlineAString", "{\"outline\":\"R\",\"remaining\":[]}\n"},
+        Unreadable{"RemainingNull", "{\"outline\":null,\"remaining\":null}\n"},
+        Unreadable{"RemainingAnObject", "{\"outline\":null,\"remaining\":{}}\n"},
+        Unreadable{"RemainingLineANumber", "{\"outline\":null,\"remaining\":[1]}\n"},
+        // An item: an object of "caption", a string, then "children", an array of items.
+        Unreadable{"ItemKeysSwapped", R"({"outline":{"children":[],"caption":"R"},"remaining":[]})"
+                                      "\n"},
+        Unreadable{"CaptionMisnamed", R"({"outline":{"Caption":"R","children":[]},"remaining":[]})"
+                                      "\n"},
+        Unreadable{"ChildrenMisnamed", R"({"outline":{"caption":"R","kids":[]},"remaining":[]})"
+                                       "\n"},
+        Unreadable{"ItemExtraMember",
+                   R"({"outline":{"caption":"R","children":[],"level":0},"remaining":[]})"
+                   "\n"},
+        Unreadable{"ItemWithoutChildren", R"({"outline":{"caption":"R"},"remaining":[]})"
+                                          "\n"},
+        Unreadable{"CaptionANumber", R"({"outline":{"caption":1,"children":[]},"remaining":[]})"
+                                     "\n"},
+        Unreadable{"CaptionNull", R"({"outline":{"caption":null,"children":[]},"remaining":[]})"
+                                  "\n"},
+        Unreadable{"ChildrenAnObject", R"({"outline":{"caption":"R","children":{}},"remaining":[]})"
+                                       "\n"},
+        Unreadable{"ChildrenNull", R"({"outline":{"caption":"R","children":null},"remaining":[]})"
+                                   "\n"},
+        Unreadable{"ChildNull", R"({"outline":{"caption":"R","children":[null]},"remaining":[]})"
+                                "\n"},
+        Unreadable{"GrandchildCaptionANumber",
+                   R"({"outline":{"caption":"R","children":[{"caption":"A","children":[)"
+                   R"({"caption":2,"children":[]}]}]},"remaining":[]})"
+                   "\n"},
+        // A character that no byte stands for in the window's code page.
+        Unreadable{"CaptionNotWindows1252",
+                   "{\"outline\":{\"caption\":\"\xC4\x80\",\"children\":[]},\"remaining\":[]}\n"}),
+    [](const testing::TestParamInfo<Unreadable>& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace qel::test

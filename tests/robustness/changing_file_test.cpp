@@ -1,6 +1,7 @@
 // A file truncated, grown or replaced while LoadFromFile or qeloutline's stream reads it: the lines
 // are those of the bytes actually read, never garbage; a failing read is EFOpenError for the
-// window, and for the stream when nothing was read yet. Files that report size 0 are read whole.
+// window, and for the stream when nothing was read yet. Files that report size 0 are read whole;
+// one that reports more than 4 GiB is streamed to its end and refused by the load.
 #include "child_process.h"
 #include "errors.h"
 #include "input_file.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -346,13 +348,13 @@ TEST_P(SizeZeroTest, IsReadToItsEndOrCannotBeOpened) {
     const TempDir dir;
     std::string path = c.path;
     std::string text;
-    std::optional<ReportsSizeZero> zero;
+    std::optional<ReportsSize> zero;
     if (path.empty()) {
         text = "1:Root\n";
         for (int i = 0; i < 20'000; ++i)
             text += "2:item " + std::to_string(i) + "\r\nComment " + std::to_string(i) + ": x\n";
         path = dir.Write("proc-like.QEL", text);
-        zero.emplace(path);
+        zero.emplace(path, 0);
     } else if (::access(path.c_str(), F_OK) != 0) {
         GTEST_SKIP() << "no " << path << " on this system";
     } else if (c.readable) {
@@ -404,6 +406,40 @@ INSTANTIATE_TEST_SUITE_P(Files, SizeZeroTest,
                          [](const testing::TestParamInfo<SizeZeroFile>& param) {
                              return std::string(param.param.name);
                          });
+
+// A regular file that reports more than 4 GiB, 2^32 + 9 bytes, stood in for by the 27 bytes of
+// kText. The reported size is kept in 64 bits: cut to 32 it would be 9, a read of the first line
+// only. qeloutline's stream reads every byte there is; the window's load refuses the file as more
+// than a line list holds (Content::kMaxSize), keeping its list, and reads nothing.
+TEST(ReportedSizeOver4GiBTest, TheStreamReadsEveryByteAndTheLoadRefusesTheFile) {
+    constexpr std::uint64_t kReported = (std::uint64_t{1} << 32) + 9;
+    static_assert(static_cast<std::uint32_t>(kReported) == 9);
+    const TempDir dir;
+    const std::string path = dir.Write("over-4-GiB.QEL", kText);
+    const ReportsSize huge(path, static_cast<off_t>(kReported));
+
+    {
+        InputFile input(path, InputFile::Kinds::Regular);
+        EXPECT_EQ(input.ReportedSize(), kReported);
+        std::string bytes(64, '\0');
+        std::size_t got = 0;
+        while (const std::size_t n = input.Read(bytes.data() + got, bytes.size() - got))
+            got += n;
+        EXPECT_EQ(bytes.substr(0, got), kText);
+    }
+    for (const OutputForm form : {OutputForm::Text, OutputForm::Json}) {
+        std::string out;
+        StreamOutline(path, form, out);
+        EXPECT_EQ(out, LineListOutput(std::string(kText), form));
+    }
+
+    TStringList lines;
+    lines.SetText("1:Kept\r\n");
+    EXPECT_THROW(lines.LoadFromFile(path), EOutOfMemory);
+    EXPECT_EQ(Lines(lines), std::vector<std::string>{"1:Kept"});
+
+    EXPECT_GE(huge.Calls(), 3u) << "fstat() was not intercepted";
+}
 
 // The lines of the first size bytes of text, which has LF line breaks only.
 std::vector<std::string> LinesOfPrefix(std::string_view text, std::size_t size) {

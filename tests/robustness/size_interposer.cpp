@@ -19,25 +19,27 @@ FstatFunction RealFstat() {
 std::atomic<bool> gWatching{false};
 std::atomic<dev_t> gDevice{0};
 std::atomic<ino_t> gInode{0};
+std::atomic<off_t> gSize{0};
 std::atomic<std::size_t> gCalls{0};
 
 } // namespace
 
-ReportsSizeZero::ReportsSizeZero(const std::string& path) {
+ReportsSize::ReportsSize(const std::string& path, off_t size) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
         throw std::runtime_error("cannot watch " + path);
     gDevice = status.st_dev;
     gInode = status.st_ino;
+    gSize = size;
     gCalls = 0;
     gWatching = true;
 }
 
-ReportsSizeZero::~ReportsSizeZero() {
+ReportsSize::~ReportsSize() {
     gWatching = false;
 }
 
-std::size_t ReportsSizeZero::Calls() const {
+std::size_t ReportsSize::Calls() const {
     return gCalls;
 }
 
@@ -49,7 +51,7 @@ extern "C" int fstat(int fd, struct stat* status) {
     using namespace qel::test;
     const int result = RealFstat()(fd, status);
     if (result == 0 && gWatching && status->st_dev == gDevice && status->st_ino == gInode) {
-        status->st_size = 0;
+        status->st_size = gSize;
         ++gCalls;
     }
     return result;

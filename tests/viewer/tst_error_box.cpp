@@ -156,13 +156,16 @@ void ErrorBoxTest::everyCharacterShows_data() {
     QTest::newRow("many long parts") << "Cannot open file " + LongPath(16, 120);
     QTest::newRow("long words and blanks")
         << "Cannot open file " + LongPath(2, 300) + " and " + QString(500, u'x');
-    // A legal path of 3,856 characters: 15 parts of 250 and a name of 84, under mktemp -d's folder.
+    // A legal path of 3,869 characters: under mktemp -d's folder (20 characters), 15 parts of 250
+    // each with its slash, and a name of 84.
     QString longest = QStringLiteral("/tmp/tmp.AbCdEfGhIj/");
     for (int part = 0; part < 15; ++part)
         longest += QString(250, u'a') + u'/';
     longest += QString(80, u'b') + QStringLiteral(".QEL");
-    QTest::newRow("path of 3,856 characters") << "Cannot open file " + longest;
-    QTest::newRow("path of 3,856 characters with blanks")
+    // The README gives this length.
+    QCOMPARE(longest.size(), 3869);
+    QTest::newRow("path of 3,869 characters") << "Cannot open file " + longest;
+    QTest::newRow("path of 3,869 characters with blanks")
         << "Cannot open file " + QString(longest).replace(u'a', u' ');
 }
 

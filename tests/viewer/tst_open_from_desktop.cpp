@@ -115,6 +115,8 @@ private slots:
 
     void dragIsAcceptedForOneLocalFileOnly_data();
     void dragIsAcceptedForOneLocalFileOnly();
+    void refusedDropOpensNothing_data();
+    void refusedDropOpensNothing();
     void dropsReachTheWindow();
     void droppedFileOpens_data();
     void droppedFileOpens();
@@ -127,9 +129,12 @@ private:
     [[nodiscard]] QByteArray Path(const QByteArray& name) const {
         return QFile::encodeName(dir_.path()) + '/' + name;
     }
+    // What a drag of kind carries (dragIsAcceptedForOneLocalFileOnly_data names the kinds).
+    [[nodiscard]] std::unique_ptr<QMimeData> DragData(const QString& kind) const;
     // Sends a drag of data into the middle of the window; whether the window accepts it.
     bool DragEnters(const QMimeData& data);
-    void Drop(const QMimeData& data);
+    // Drops data in the middle of the window; whether the window accepts the drop.
+    bool Drop(const QMimeData& data);
 
     QTemporaryDir dir_;
     QString startFolder_;
@@ -263,14 +268,16 @@ void OpenFromDesktopTest::fileFromTheCommandLineOpensThroughTheProgramsEntry_dat
     QTest::addColumn<QByteArray>("argument");
     QTest::addColumn<bool>("fromItsFolder");
     QTest::addColumn<QString>("shown");
+    // What the window shows, then in which order: the window first, then the outline or the box.
     const QString window = QStringLiteral("window: QEL Viewer\n");
-    QTest::newRow("full path") << Path("good.QEL") << false << window + kOutline;
-    QTest::newRow("relative to the current folder")
-        << QByteArray("good.QEL") << true << window + kOutline;
-    QTest::newRow("name that is not UTF-8, relative") << kLatin1Name << true << window + kOutline;
-    QTest::newRow("missing, relative") << QByteArray("missing.QEL") << true
-                                       << window + QStringLiteral("box: Cannot open file ") +
-                                              dir_.path() + QStringLiteral("/missing.QEL.\n");
+    const QString outline = window + kOutline + QStringLiteral("order: window, outline\n");
+    QTest::newRow("full path") << Path("good.QEL") << false << outline;
+    QTest::newRow("relative to the current folder") << QByteArray("good.QEL") << true << outline;
+    QTest::newRow("name that is not UTF-8, relative") << kLatin1Name << true << outline;
+    QTest::newRow("missing, relative")
+        << QByteArray("missing.QEL") << true
+        << window + QStringLiteral("box: Cannot open file ") + dir_.path() +
+               QStringLiteral("/missing.QEL.\norder: window, box\n");
 }
 
 void OpenFromDesktopTest::fileFromTheCommandLineOpensThroughTheProgramsEntry() {
@@ -389,10 +396,32 @@ bool OpenFromDesktopTest::DragEnters(const QMimeData& data) {
     return enter.isAccepted() && enter.dropAction() != Qt::IgnoreAction;
 }
 
-void OpenFromDesktopTest::Drop(const QMimeData& data) {
+bool OpenFromDesktopTest::Drop(const QMimeData& data) {
     const QPoint at = window_->rect().center();
     QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window_.get(), &drop);
+    return drop.isAccepted();
+}
+
+std::unique_ptr<QMimeData> OpenFromDesktopTest::DragData(const QString& kind) const {
+    const QByteArray good = Path("good.QEL");
+    if (kind == u"file")
+        return UrlData({FileUrl(good)});
+    if (kind == u"localhost")
+        return UrlData({"file://localhost" + good.toPercentEncoding("/")});
+    if (kind == u"folder")
+        return UrlData({FileUrl(Path("folder.QEL"))});
+    if (kind == u"two")
+        return UrlData({FileUrl(good), FileUrl(Path(kLatin1Name))});
+    if (kind == u"same-twice")
+        return UrlData({FileUrl(good), FileUrl(good)});
+    if (kind == u"remote")
+        return UrlData({"https://example.org/good.QEL"});
+    if (kind == u"host")
+        return UrlData({"file://server/share/good.QEL"});
+    auto data = std::make_unique<QMimeData>();
+    data->setText(kind == u"text" ? QStringLiteral("1:Root") : QFile::decodeName(good));
+    return data;
 }
 
 void OpenFromDesktopTest::dragIsAcceptedForOneLocalFileOnly_data() {
@@ -402,6 +431,7 @@ void OpenFromDesktopTest::dragIsAcceptedForOneLocalFileOnly_data() {
     QTest::newRow("one local file, host localhost") << "localhost" << true;
     QTest::newRow("a folder") << "folder" << true;
     QTest::newRow("two files") << "two" << false;
+    QTest::newRow("the same file twice") << "same-twice" << false;
     QTest::newRow("remote address") << "remote" << false;
     QTest::newRow("file on another host") << "host" << false;
     QTest::newRow("plain text") << "text" << false;
@@ -411,26 +441,36 @@ void OpenFromDesktopTest::dragIsAcceptedForOneLocalFileOnly_data() {
 void OpenFromDesktopTest::dragIsAcceptedForOneLocalFileOnly() {
     QFETCH(QString, kind);
     QFETCH(bool, accepted);
-    std::unique_ptr<QMimeData> data;
-    const QByteArray good = Path("good.QEL");
-    if (kind == u"file")
-        data = UrlData({FileUrl(good)});
-    else if (kind == u"localhost")
-        data = UrlData({"file://localhost" + good.toPercentEncoding("/")});
-    else if (kind == u"folder")
-        data = UrlData({FileUrl(Path("folder.QEL"))});
-    else if (kind == u"two")
-        data = UrlData({FileUrl(good), FileUrl(Path(kLatin1Name))});
-    else if (kind == u"remote")
-        data = UrlData({"https://example.org/good.QEL"});
-    else if (kind == u"host")
-        data = UrlData({"file://server/share/good.QEL"});
-    else {
-        data = std::make_unique<QMimeData>();
-        data->setText(kind == u"text" ? QStringLiteral("1:Root") : QFile::decodeName(good));
-    }
+    const std::unique_ptr<QMimeData> data = DragData(kind);
     QCOMPARE(DragEnters(*data), accepted);
     QCOMPARE(qel::platform::DroppedFile(data.get()).has_value(), accepted);
+}
+
+void OpenFromDesktopTest::refusedDropOpensNothing_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("two files") << "two";
+    QTest::newRow("the same file twice") << "same-twice";
+    QTest::newRow("remote address") << "remote";
+    QTest::newRow("file on another host") << "host";
+    QTest::newRow("a path as plain text") << "path-text";
+}
+
+void OpenFromDesktopTest::refusedDropOpensNothing() {
+    // Refused as the drag enters; a drop that carries it all the same is refused too. Qt hands a
+    // drop only to a widget that took the drag as it entered, so the drag enters with one file,
+    // and the drop brings the data of kind. Both files of "two files" hold kFile, so an open of
+    // either would show its outline.
+    QFETCH(QString, kind);
+    const std::unique_ptr<QMimeData> data = DragData(kind);
+    const auto box = std::make_shared<BoxSeen>();
+    qel::test::RecordNextBox(window_.get(), box);
+    QVERIFY(DragEnters(*DragData(QStringLiteral("file"))));
+    QVERIFY(!Drop(*data));
+    // Where the open of an accepted drop runs.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(Dump(*window_->tvSettings()), QString());
+    QCOMPARE(window_->Document().FileName(), std::string());
+    QVERIFY2(!box->shown, qPrintable(box->text));
 }
 
 void OpenFromDesktopTest::dropsReachTheWindow() {

@@ -4,26 +4,32 @@
 #
 #   compare_with_linux.sh LINUX_QELOUTLINE WINDOWS_QELOUTLINE_EXE SOURCE_DIR
 #
-# Outputs go to files, never through pipes: Wine's services may hold a pipe open.
-set -uo pipefail
+# Outputs go to files, never through pipes: Wine's services may hold a pipe open. Fails when a
+# group of fixtures is missing or fewer comparisons ran than the floor below, so that globs that
+# match nothing cannot pass unnoticed.
+set -euo pipefail
 linux=$1 windows=$2 source=$3
 export WINEDEBUG=${WINEDEBUG:--all} LC_ALL=C.UTF-8
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 checks=0 failures=0
+# What ran when this floor was set: 52 files (the fixtures, both corpora and the text-mode file)
+# in three forms three ways (468), 8 errors and usages, 5 names in three forms and missing (20):
+# 496. The floor leaves room for a corpus that loses a few inputs.
+min_checks=450
 
 # run WHO STDIN ARGS...: stdout, stderr and the exit status of one program into $work/WHO.*
 run() {
   local who=$1 input=$2
   shift 2
-  local program=$linux
-  [ "$who" = windows ] && program=$windows
+  local status=0
+  # A status other than 0 is an outcome to compare, not a failure of this script.
   if [ "$who" = windows ]; then
-    wine "$program" "$@" <"$input" >"$work/$who.out" 2>"$work/$who.err"
+    wine "$windows" "$@" <"$input" >"$work/$who.out" 2>"$work/$who.err" || status=$?
   else
-    "$program" "$@" <"$input" >"$work/$who.out" 2>"$work/$who.err"
+    "$linux" "$@" <"$input" >"$work/$who.out" 2>"$work/$who.err" || status=$?
   fi
-  echo $? >"$work/$who.status"
+  echo "$status" >"$work/$who.status"
 }
 
 # same LABEL STDIN ARGS...: both programs, compared.
@@ -38,17 +44,31 @@ same() {
     if ! cmp -s "$work/linux.$part" "$work/windows.$part"; then
       failures=$((failures + 1))
       echo "DIFFERS ($part): $label"
-      cmp "$work/linux.$part" "$work/windows.$part" | head -n 3
-      return
+      cmp "$work/linux.$part" "$work/windows.$part" | head -n 3 || true
+      return 0
     fi
   done
 }
 
 # A first start of Wine may still be bringing up its services; let it finish before comparing.
-wine "$windows" --version >"$work/warm-up" 2>&1 </dev/null
+# Its outcome does not count: the comparisons below judge the program.
+wine "$windows" --version >"$work/warm-up" 2>&1 </dev/null || true
 
 cd "$source"
-fixtures=(tests/cli/data/* examples/*.QEL fuzz/corpus/outline/* fuzz/corpus/text_helpers/*)
+shopt -s nullglob
+fixtures=()
+for group in 'tests/cli/data/*' 'examples/*.QEL' 'fuzz/corpus/outline/*' \
+  'fuzz/corpus/text_helpers/*'; do
+  # Unquoted on purpose: the group is a glob.
+  # shellcheck disable=SC2206
+  files=($group)
+  if [ "${#files[@]}" -eq 0 ]; then
+    echo "no fixtures match $group in $source" >&2
+    exit 1
+  fi
+  fixtures+=("${files[@]}")
+done
+shopt -u nullglob
 # Bytes that a C runtime in text mode would change: CR LF, and 0x1A, which ends a text file.
 printf '1:Setup\r\n2:Sc\x1aale\r\n3:Capacity\r\n\x1a\n2:After\n' >"$work/text-mode.QEL"
 for fixture in "${fixtures[@]}" "$work/text-mode.QEL"; do
@@ -83,4 +103,8 @@ for name in "${names[@]}"; do
 done
 
 echo "$checks comparisons, $failures differ"
+if [ "$checks" -lt "$min_checks" ]; then
+  echo "only $checks comparisons ran, fewer than $min_checks" >&2
+  exit 1
+fi
 [ "$failures" -eq 0 ]
