@@ -101,6 +101,8 @@ TEST(OutlineDiffTest, PairsAndMarksItemsAsWorkedOutByHand) {
         {"children matched as a multiset, in any order", "Root\n  S\n    a\n    b\n    c\n",
          "Root\n  T\n    c\n    b\n    a\n",
          " Root\n~  T <- S\n-    a\n-    b\n     c\n+    b\n+    a\n"},
+        {"two renamed sections in one run pair in order", "Root\n  P\n    a\n  Q\n    a\n",
+         "Root\n  R\n    a\n  U\n    a\n", " Root\n~  R <- P\n     a\n~  U <- Q\n     a\n"},
         {"a leaf is never renamed, even with a renamed section beside it",
          "Root\n  Name\n  S\n    a\n", "Root\n  Label\n  T\n    a\n",
          " Root\n-  Name\n+  Label\n~  T <- S\n     a\n"},
@@ -234,6 +236,22 @@ TEST(OutlineDiffTest, ChainsOverAHundredThousandLevelsDeepCompare) {
     EXPECT_EQ(apart.Count(), 2 * kDepth - 1);
     EXPECT_EQ(qel::test::DiffSide(apart, true), qel::test::OutlineEntries(apartOutline));
     EXPECT_EQ(qel::test::DiffSide(apart, false), qel::test::OutlineEntries(oldOutline));
+}
+
+// A rename is looked for among the next 16 added items with children after the last pair of the
+// run, so that long runs of unrelated sections stay linear: a 17th is not tried.
+TEST(OutlineDiffTest, RenamesAreLookedForAmongTheNextSixteenAddedSections) {
+    for (const int unrelated : {15, 16}) {
+        std::string newText = "1:Root\n";
+        for (int i = 0; i < unrelated; ++i)
+            newText += "2:New " + std::to_string(i) + "\n3:x\n";
+        newText += "2:Renamed\n3:a\n3:b\n";
+        const qel::TTreeNodes oldOutline = OutlineOf("1:Root\n2:Section\n3:a\n3:b\n");
+        const qel::TTreeNodes newOutline = OutlineOf(newText);
+        const TOutlineDiff diff(oldOutline, newOutline);
+        EXPECT_EQ(diff.ChangedCount(), unrelated < 16 ? 1u : 0u) << unrelated;
+        ExpectConsistent(diff, oldOutline, newOutline);
+    }
 }
 
 // Long lists that have nothing in common, or the same items in another order: the cost bound
