@@ -13,7 +13,7 @@ extern char** environ;
 
 namespace qel::test {
 
-ProgramFigures RunMeasured(const std::vector<std::string>& args) {
+ProgramFigures RunMeasured(const std::vector<std::string>& args, int expectedStatus) {
     if (args.empty())
         throw std::runtime_error("no program to run");
     std::vector<std::string> copy = args;
@@ -35,7 +35,7 @@ ProgramFigures RunMeasured(const std::vector<std::string>& args) {
     const pid_t waited = ::wait4(child, &status, 0, &usage);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (waited != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (waited != child || !WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus)
         throw std::runtime_error(args[0] + " failed");
     const auto cpu = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
