@@ -116,15 +116,16 @@ void WriteOutline(qel::InputFile& input, qel::OutputForm form) {
 
 // One of the two files of --diff, read whole, and its outline; "-" is standard input.
 struct ComparedFile {
-    qel::TStringList lines;
     qel::TTreeNodes outline;
 
     explicit ComparedFile(const std::string& name) {
         qel::InputFile input = name == "-"
                                    ? qel::InputFile::StandardInput(std::string(kStandardInput))
                                    : qel::InputFile(name, qel::InputFile::Kinds::RegularAndPipes);
+        qel::TStringList lines;
         lines.SetContent(qel::Content::ReadAll(input));
         qel::BuildOutline(lines, outline);
+        // The lines that did not become items take no part; the outline keeps the content.
     }
 };
 

@@ -20,6 +20,15 @@ constexpr std::uint32_t kUnmatched = std::numeric_limits<std::uint32_t>::max();
 // linear time rather than quadratic.
 constexpr std::size_t kRenameCandidates = 16;
 
+// The work space of an alignment of more children than this is given back once it is done: lists
+// that long are rare, and what they took would otherwise stay for the rest of the comparison.
+constexpr std::size_t kLargeList = std::size_t{1} << 16;
+
+// Empties v and lets go of its memory.
+template <typename T> void Release(std::vector<T>& v) noexcept {
+    std::vector<T>().swap(v);
+}
+
 std::uint64_t HashCaption(std::string_view caption) noexcept {
     std::uint64_t hash = 0x9E3779B97F4A7C15u ^ caption.size();
     std::size_t i = 0;
@@ -85,6 +94,11 @@ public:
                 ranges_.push_back({split.i1, r.lim1, split.i2, r.lim2, split.minHigh});
             }
         }
+    }
+
+    void ReleaseMemory() noexcept {
+        Release(kv_);
+        Release(ranges_);
     }
 
 private:
@@ -224,11 +238,10 @@ public:
         if (outlines_[0]->ChildCount(kNoNode) == 1 && outlines_[1]->ChildCount(kNoNode) == 1) {
             const TTreeNode oldRoot = outlines_[0]->Child(kNoNode, 0);
             const TTreeNode newRoot = outlines_[1]->Child(kNoNode, 0);
-            aligned_.push_back({oldRoot, newRoot, kNoDiffItem, PairState(oldRoot, newRoot)});
+            pending_.push_back({oldRoot, newRoot, kNoDiffItem, PairState(oldRoot, newRoot)});
         } else {
             AlignChildren(kNoNode, kNoNode, kNoDiffItem);
         }
-        PushAligned();
         while (!pending_.empty()) {
             const Pending next = pending_.back();
             pending_.pop_back();
@@ -294,14 +307,21 @@ private:
         table_ = std::move(larger);
     }
 
-    DiffState PairState(TTreeNode oldNode, TTreeNode newNode) {
-        return Id(0, oldNode) == Id(1, newNode) ? DiffState::Same : DiffState::Changed;
+    // Compared as bytes, not by caption number: captions of neighbouring items lie side by side in
+    // the content, so that comparing them is cheap where looking up their numbers is not.
+    bool SameCaption(TTreeNode oldNode, TTreeNode newNode) const noexcept {
+        return outlines_[0]->Caption(oldNode) == outlines_[1]->Caption(newNode);
+    }
+    DiffState PairState(TTreeNode oldNode, TTreeNode newNode) const noexcept {
+        return SameCaption(oldNode, newNode) ? DiffState::Same : DiffState::Changed;
     }
 
-    // Appends the children of the pair (oldParent, newParent) to aligned_, in the merged order:
-    // matched children as pairs, each run between two matched ones as its removed items, then its
-    // added ones, with pairs of renamed items among them in order.
+    // Pushes the children of the pair (oldParent, newParent) on the stack of items to place, the
+    // last first, so that they come off in the merged order: matched children as pairs, each run
+    // between two matched ones as its removed items, then its added ones, with pairs of renamed
+    // items among them in order.
     void AlignChildren(TTreeNode oldParent, TTreeNode newParent, TDiffItem parent) {
+        const std::size_t first = pending_.size();
         const std::size_t m = outlines_[0]->ChildCount(oldParent);
         const std::size_t n = outlines_[1]->ChildCount(newParent);
         kids_[0].resize(m);
@@ -314,8 +334,8 @@ private:
         std::size_t i = 0, j = 0;
         while (i < m || j < n) {
             if (i < m && match_[i] == j) {
-                aligned_.push_back(
-                    {kids_[0][i], kids_[1][j], parent, PairState(kids_[0][i], kids_[1][j])});
+                // Matched: equal captions.
+                pending_.push_back({kids_[0][i], kids_[1][j], parent, DiffState::Same});
                 ++i;
                 ++j;
                 continue;
@@ -328,6 +348,25 @@ private:
             i = iEnd;
             j = jEnd;
         }
+        std::reverse(pending_.begin() + static_cast<std::ptrdiff_t>(first), pending_.end());
+        if (m + n > kLargeList)
+            ReleaseWorkspace();
+    }
+
+    void ReleaseWorkspace() noexcept {
+        for (std::size_t side = 0; side < 2; ++side) {
+            Release(kids_[side]);
+            Release(childIds_[side]);
+            Release(kept_[side]);
+            Release(keptIds_[side]);
+            Release(changed_[side]);
+            Release(sortedIds_[side]);
+        }
+        Release(match_);
+        Release(runPairs_);
+        Release(candidates_);
+        Release(sortedOffsets_);
+        aligner_.ReleaseMemory();
     }
 
     // Sets match_[i] to the new child that old child i pairs with, or kUnmatched: a common
@@ -338,13 +377,13 @@ private:
         ids(1).resize(n);
         match_.assign(m, kUnmatched);
         std::size_t head = 0;
-        while (head < m && head < n && Id(0, kids_[0][head]) == Id(1, kids_[1][head])) {
+        while (head < m && head < n && SameCaption(kids_[0][head], kids_[1][head])) {
             match_[head] = static_cast<std::uint32_t>(head);
             ++head;
         }
         std::size_t tail = 0;
         while (head + tail < m && head + tail < n &&
-               Id(0, kids_[0][m - 1 - tail]) == Id(1, kids_[1][n - 1 - tail])) {
+               SameCaption(kids_[0][m - 1 - tail], kids_[1][n - 1 - tail])) {
             match_[m - 1 - tail] = static_cast<std::uint32_t>(n - 1 - tail);
             ++tail;
         }
@@ -421,18 +460,18 @@ private:
         }
         for (const auto& [r, p] : runPairs_) {
             for (; i < r; ++i)
-                aligned_.push_back({kids_[0][i], kNoNode, parent, DiffState::Removed});
+                pending_.push_back({kids_[0][i], kNoNode, parent, DiffState::Removed});
             for (; j < p; ++j)
-                aligned_.push_back({kNoNode, kids_[1][j], parent, DiffState::Added});
-            aligned_.push_back(
+                pending_.push_back({kNoNode, kids_[1][j], parent, DiffState::Added});
+            pending_.push_back(
                 {kids_[0][r], kids_[1][p], parent, PairState(kids_[0][r], kids_[1][p])});
             i = r + 1;
             j = p + 1;
         }
         for (; i < iEnd; ++i)
-            aligned_.push_back({kids_[0][i], kNoNode, parent, DiffState::Removed});
+            pending_.push_back({kids_[0][i], kNoNode, parent, DiffState::Removed});
         for (; j < jEnd; ++j)
-            aligned_.push_back({kNoNode, kids_[1][j], parent, DiffState::Added});
+            pending_.push_back({kNoNode, kids_[1][j], parent, DiffState::Added});
     }
 
     // The sorted caption numbers of node's children, appended to list.
@@ -485,11 +524,6 @@ private:
         return 2 * common >= std::max(m, n);
     }
 
-    void PushAligned() {
-        pending_.insert(pending_.end(), aligned_.rbegin(), aligned_.rend());
-        aligned_.clear();
-    }
-
     void Place(const Pending& next) {
         std::vector<TOutlineDiff::Item>& items = diff_.items_;
         const auto index = static_cast<TDiffItem>(items.size());
@@ -512,7 +546,6 @@ private:
         case DiffState::Same:
         case DiffState::Changed:
             AlignChildren(next.oldNode, next.newNode, index);
-            PushAligned();
             break;
         case DiffState::Removed:
             PushSubtreeChildren(0, next.oldNode, index, DiffState::Removed);
@@ -584,7 +617,6 @@ private:
     std::uint32_t stamp_ = 0;
 
     std::vector<Pending> pending_;
-    std::vector<Pending> aligned_;
     // Work space of one alignment, kept to spare allocations.
     std::array<std::vector<TTreeNode>, 2> kids_;
     std::array<std::vector<std::uint32_t>, 2> childIds_;
