@@ -147,31 +147,6 @@ void WriteFlat(const fs::path& path, std::uint64_t seed, std::uint64_t orderSeed
     }
 }
 
-void Warm(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    std::vector<char> buffer(std::size_t{1} << 20);
-    while (::read(fd, buffer.data(), buffer.size()) > 0) {
-    }
-    ::close(fd);
-}
-
-Run Median(std::vector<Run> runs) {
-    const auto middle = [&](auto field) {
-        std::vector<double> values;
-        for (const Run& run : runs)
-            values.push_back(static_cast<double>(run.*field));
-        std::nth_element(values.begin(),
-                         values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
-                         values.end());
-        return values[values.size() / 2];
-    };
-    Run median;
-    median.seconds = middle(&Run::seconds);
-    median.cpuSeconds = middle(&Run::cpuSeconds);
-    median.peakBytes = static_cast<std::size_t>(middle(&Run::peakBytes));
-    return median;
-}
-
 struct Command {
     const char* name;
     std::vector<std::string> args;
@@ -187,7 +162,7 @@ std::vector<Run> Measure(const char* title, std::vector<Command> commands, int r
     std::printf("%s: median of %d interleaved runs, output to /dev/null\n", title, rounds);
     std::vector<Run> medians;
     for (const Command& command : commands) {
-        const Run run = Median(command.runs);
+        const Run run = qel::test::MedianFigures(command.runs);
         medians.push_back(run);
         std::printf("  %-30s wall %8.1f ms   cpu %8.1f ms   peak %7.1f MB\n", command.name,
                     run.seconds * 1e3, run.cpuSeconds * 1e3,
@@ -218,7 +193,7 @@ int main(int argc, char** argv) {
         WriteSections(file("new.QEL"), kWords, 20'261'213);
         WriteSections(file("other.QEL"), kOtherWords, 0);
         for (const char* name : {"old.QEL", "new.QEL", "other.QEL"})
-            Warm(file(name));
+            qel::test::ReadIntoPageCache(file(name));
         const std::string baseline =
             "\"$0\" \"$1\" > \"$3/a\"; \"$0\" \"$2\" > \"$3/b\"; diff \"$3/a\" \"$3/b\"";
         const std::string folderName = folder.Path().string();
@@ -262,7 +237,7 @@ int main(int argc, char** argv) {
         WriteFlat(file("flat-other.QEL"), 2, 0);
         WriteFlat(file("flat-shuffled.QEL"), 1, 3);
         for (const char* name : {"flat.QEL", "flat-other.QEL", "flat-shuffled.QEL"})
-            Warm(file(name));
+            qel::test::ReadIntoPageCache(file(name));
         std::vector<Run> c =
             Measure("c. 1,000,000 items under the root vs 1,000,000 others",
                     {{"qeloutline --diff FLAT OTHER",

@@ -1,5 +1,6 @@
 #include "program_figures.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -42,6 +43,33 @@ ProgramFigures RunMeasured(const std::vector<std::string>& args, int expectedSta
     };
     return {seconds, cpu(usage.ru_utime) + cpu(usage.ru_stime),
             static_cast<std::size_t>(usage.ru_maxrss) * 1024};
+}
+
+ProgramFigures MedianFigures(std::vector<ProgramFigures> runs) {
+    const auto middle = [&](auto field) {
+        std::vector<double> values;
+        for (const ProgramFigures& run : runs)
+            values.push_back(static_cast<double>(run.*field));
+        std::nth_element(values.begin(),
+                         values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
+                         values.end());
+        return values[values.size() / 2];
+    };
+    ProgramFigures median;
+    median.seconds = middle(&ProgramFigures::seconds);
+    median.cpuSeconds = middle(&ProgramFigures::cpuSeconds);
+    median.peakBytes = static_cast<std::size_t>(middle(&ProgramFigures::peakBytes));
+    return median;
+}
+
+void ReadIntoPageCache(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    std::vector<char> buffer(std::size_t{1} << 20);
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(fd);
 }
 
 } // namespace qel::test

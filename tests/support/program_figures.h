@@ -21,4 +21,11 @@ struct ProgramFigures {
 [[nodiscard]] ProgramFigures RunMeasured(const std::vector<std::string>& args,
                                          int expectedStatus = 0);
 
+// The median of each figure over runs (each taken apart: the median time and the median peak may
+// come from different runs). runs must not be empty.
+[[nodiscard]] ProgramFigures MedianFigures(std::vector<ProgramFigures> runs);
+
+// Reads the file at path once, so that the runs measured after it read it from the page cache.
+void ReadIntoPageCache(const std::string& path);
+
 } // namespace qel::test
