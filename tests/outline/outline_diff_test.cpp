@@ -207,8 +207,8 @@ TEST(OutlineDiffTest, ChainsOverAHundredThousandLevelsDeepCompare) {
         EXPECT_EQ(diff.Count(), kDepth);
     }
     // The deepest item changed: a leaf, so removed and added at the bottom.
-    std::string changed = chain;
-    changed.insert(changed.size() - 1, "x");
+    // Built by appending: MinGW's GCC 12 warns wrongly (-Wrestrict) on an insert here.
+    const std::string changed = chain.substr(0, chain.size() - 1) + "x" + chain.back();
     const qel::TTreeNodes newOutline = OutlineOf(changed);
     const TOutlineDiff diff(oldOutline, newOutline);
     EXPECT_EQ(diff.RemovedCount(), 1u);
