@@ -36,7 +36,7 @@ private slots:
 
     void startsCentredWithCaptionEmptyFocusedViewAndClientSize();
     void outlineViewSettings();
-    void outlineFontIsFixedPitch();
+    void outlineFontIsCourierNew();
     void menuItems_data();
     void menuItems();
     void menusHoldTheirItemsInOrder();
@@ -133,13 +133,13 @@ void MainWindowTest::outlineViewSettings() {
     QVERIFY(view->itemsExpandable());
     QVERIFY(view->isHeaderHidden());
     QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
-    QCOMPARE(view->font().family(), QStringLiteral("Courier New"));
     Build("1:Root\n2:Child\n");
     QVERIFY(!(view->model()->flags(view->model()->index(0, 0)) & Qt::ItemIsEditable));
 }
 
 // Apart from the settings above: the face the system gives for the font (in BLACKLIST for Wine).
-void MainWindowTest::outlineFontIsFixedPitch() {
+void MainWindowTest::outlineFontIsCourierNew() {
+    QCOMPARE(window_->tvSettings()->font().family(), QStringLiteral("Courier New"));
     // fontconfig puts a face of the same metrics in Courier New's place.
     QVERIFY2(QFontInfo(window_->tvSettings()->font()).fixedPitch(),
              qPrintable(QFontInfo(window_->tvSettings()->font()).family()));
