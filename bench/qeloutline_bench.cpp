@@ -135,37 +135,10 @@ fs::path WriteAllOutline(const fs::path& folder) {
     return path;
 }
 
-// Reads the file once so that the runs read from the page cache.
-void Warm(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    std::vector<char> buffer(std::size_t{1} << 20);
-    while (::read(fd, buffer.data(), buffer.size()) > 0) {
-    }
-    ::close(fd);
-}
-
 using Run = qel::test::ProgramFigures;
 
-// The median of each figure over runs.
-Run Median(std::vector<Run> runs) {
-    const auto middle = [&](auto field) {
-        std::vector<double> values;
-        for (const Run& run : runs)
-            values.push_back(static_cast<double>(run.*field));
-        std::nth_element(values.begin(),
-                         values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
-                         values.end());
-        return values[values.size() / 2];
-    };
-    Run median;
-    median.seconds = middle(&Run::seconds);
-    median.cpuSeconds = middle(&Run::cpuSeconds);
-    median.peakBytes = static_cast<std::size_t>(middle(&Run::peakBytes));
-    return median;
-}
-
 void Measure(const char* title, const std::string& qeloutline, const fs::path& file, int rounds) {
-    Warm(file);
+    qel::test::ReadIntoPageCache(file.string());
     const double megabytes = static_cast<double>(fs::file_size(file)) / 1e6;
     struct Command {
         const char* name;
@@ -187,7 +160,7 @@ void Measure(const char* title, const std::string& qeloutline, const fs::path& f
                 title, megabytes, rounds);
     std::vector<Run> medians;
     for (const Command& command : commands) {
-        const Run run = Median(command.runs);
+        const Run run = qel::test::MedianFigures(command.runs);
         medians.push_back(run);
         std::printf("  %-18s wall %9.1f ms %6.0f MB/s   cpu %9.1f ms   peak %7.1f MB\n",
                     command.name, run.seconds * 1e3, megabytes / run.seconds, run.cpuSeconds * 1e3,

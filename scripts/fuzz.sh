@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer + UndefinedBehaviorSanitizer) in
-# build/fuzz and runs each for SECONDS (default 60), both at once on the machine's two cores.
+# build/fuzz and runs each for SECONDS (default 60), all at once.
 # New inputs that reach new code go to build/fuzz/corpus/<target>; an input that breaks a
 # property or crashes is saved as build/fuzz/artifacts/<target>-crash-* and fails the script.
 # Replay one with: build/fuzz/fuzz/fuzz_<target> FILE
@@ -12,10 +12,11 @@ build=build/fuzz
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQEL_FUZZ=ON -DQEL_WARNINGS_AS_ERRORS=ON -DQEL_BUILD_VIEWER=OFF -DQEL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j2 --target fuzz_outline fuzz_text_helpers
+targets=(outline outline_diff text_helpers)
+cmake --build "$build" -j2 --target "${targets[@]/#/fuzz_}"
 
 pids=()
-for target in outline text_helpers; do
+for target in "${targets[@]}"; do
   mkdir -p "$build/corpus/$target" "$build/artifacts"
   # The first folder collects new inputs; the checked-in seeds are read from the second.
   "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
@@ -25,7 +26,6 @@ for target in outline text_helpers; do
 done
 
 status=0
-targets=(outline text_helpers)
 for i in "${!pids[@]}"; do
   if wait "${pids[$i]}"; then
     echo "fuzz_${targets[$i]}: $(grep -E '^stat::number_of_executed_units' "$build/fuzz_${targets[$i]}.log" \

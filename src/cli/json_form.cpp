@@ -64,9 +64,14 @@ constexpr std::array<JsonChar, 256> kJsonChars = [] {
     return table;
 }();
 
-// One byte string as a JSON string, quotes included: runs of plain bytes as they are, each other
-// byte through the table.
-void WriteJsonString(std::string_view bytes, BufferedOutput& out) {
+// Remaining lines are kept in chunks of this size, so that keeping many never copies them again
+// (as one growing string would) nor needs twice their memory at once.
+constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+
+} // namespace
+
+// Runs of plain bytes as they are, each other byte through the table.
+void JsonForm::WriteString(std::string_view bytes, BufferedOutput& out) {
     out.Put('"');
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -82,19 +87,13 @@ void WriteJsonString(std::string_view bytes, BufferedOutput& out) {
     out.Put('"');
 }
 
-// Remaining lines are kept in chunks of this size, so that keeping many never copies them again
-// (as one growing string would) nor needs twice their memory at once.
-constexpr std::size_t kChunkSize = std::size_t{1} << 20;
-
-} // namespace
-
 void JsonForm::ItemInPieces(std::size_t closes, std::string_view caption) {
     for (std::size_t i = 0; i < closes; ++i)
         out_.Append("]}");
     if (closes != 0)
         out_.Put(',');
     out_.Append("{\"caption\":");
-    WriteJsonString(caption, out_);
+    WriteString(caption, out_);
     out_.Append(",\"children\":[");
 }
 
@@ -144,7 +143,7 @@ void JsonForm::Finish() {
             if (raw == std::string_view::npos)
                 break;
             const std::size_t end = rest.find('\n', raw);
-            WriteJsonString(rest.substr(raw + 1, end - raw - 1), out_);
+            WriteString(rest.substr(raw + 1, end - raw - 1), out_);
             rest.remove_prefix(end + 1);
         }
         chunk = Chunk(); // written: its memory can go

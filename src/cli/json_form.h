@@ -72,6 +72,10 @@ public:
     }
     void Finish();
 
+    // One byte string as a JSON string, quotes included, each byte as the character the window
+    // shows for it: for whatever else qeloutline writes in JSON (qeloutline --diff).
+    static void WriteString(std::string_view bytes, BufferedOutput& out);
+
     // Bytes that stand for themselves in a JSON string: printable ASCII but the quote and the
     // backslash.
     static constexpr std::array<bool, 256> kPlain = [] {

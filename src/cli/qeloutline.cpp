@@ -1,7 +1,12 @@
 // qeloutline: prints the outline of a settings file as text or JSON, for scripts and reports,
-// writing as it reads, from a file, a pipe or standard input.
+// writing as it reads, from a file, a pipe or standard input; or (--diff) what differs between
+// the outlines of two files.
+#include "content.h"
+#include "diff_output.h"
 #include "errors.h"
 #include "input_file.h"
+#include "outline_builder.h"
+#include "outline_diff.h"
 #include "outline_writer.h"
 #include "program_system.h"
 
@@ -13,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 #ifndef QEL_VERSION
 #define QEL_VERSION "0"
@@ -23,10 +29,17 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+// qeloutline --diff, as diff and cmp: 0 when the outlines are equal, 1 when they differ, 2 on
+// trouble (wrong usage, a file that cannot be read, no memory, a failed write).
+constexpr int kExitSame = 0;
+constexpr int kExitDiffer = 1;
+constexpr int kExitTrouble = 2;
 
-constexpr std::string_view kUsage = "Usage: qeloutline [--json] [--utf8] [FILE]\n";
+constexpr std::string_view kUsage = "Usage: qeloutline [--json] [--utf8] [FILE]\n"
+                                    "       qeloutline --diff [--json] [--utf8] OLD NEW\n";
 constexpr std::string_view kHelp =
     "Usage: qeloutline [--json] [--utf8] [FILE]\n"
+    "       qeloutline --diff [--json] [--utf8] OLD NEW\n"
     "\n"
     "Prints the outline of a QEL settings file, as the QEL Viewer shows it, as it reads the\n"
     "file. FILE - or no FILE reads standard input (which must not be a terminal then).\n"
@@ -38,10 +51,19 @@ constexpr std::string_view kHelp =
     "  --json      {\"outline\":ITEM,\"remaining\":[LINE,...]}, where ITEM is\n"
     "              {\"caption\":STR,\"children\":[ITEM,...]} or null, characters as the\n"
     "              viewer shows them\n"
+    "  --diff      compare the outlines of OLD and NEW (one of them may be -, standard\n"
+    "              input) and print what differs as a unified outline: \"--- OLD\" and\n"
+    "              \"+++ NEW\", then one line per item: \"-\" removed, \"+\" added, a changed\n"
+    "              item as its \"-\" and \"+\" lines, \" \" an unchanged item that holds a\n"
+    "              difference; after the mark two blanks per level and the caption.\n"
+    "              Nothing when the outlines are equal. With --json: {\"diff\":ITEM},\n"
+    "              ITEM {\"caption\":STR,\"state\":\"same\"|\"removed\"|\"added\"|\"changed\",\n"
+    "              \"old\":STR (changed only),\"children\":[ITEM,...]} or null: every item\n"
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
-    "Exit status: 0 on success, 1 when the file cannot be read, 2 on wrong usage.\n";
+    "Exit status: 0 on success, 1 when the file cannot be read, 2 on wrong usage.\n"
+    "With --diff: 0 when the outlines are equal, 1 when they differ, 2 on trouble.\n";
 
 // The name standard input goes by in messages.
 constexpr std::string_view kStandardInput = "standard input";
@@ -75,9 +97,9 @@ void WriteStderr(std::string_view text) {
     }
 }
 
-int Fail(std::string_view message) {
+int Fail(std::string_view message, int status = kExitFailure) {
     WriteStderr("qeloutline: " + qel::EscapeControlBytes(qel::CompleteMessage(message)) + "\n");
-    return kExitFailure;
+    return status;
 }
 
 int UsageError(std::string_view complaint) {
@@ -92,11 +114,49 @@ void WriteOutline(qel::InputFile& input, qel::OutputForm form) {
     qel::WriteStreamedOutline(input, form, out);
 }
 
+// One of the two files of --diff, read whole, and its outline; "-" is standard input.
+struct ComparedFile {
+    qel::TTreeNodes outline;
+
+    explicit ComparedFile(const std::string& name) {
+        qel::InputFile input = name == "-"
+                                   ? qel::InputFile::StandardInput(std::string(kStandardInput))
+                                   : qel::InputFile(name, qel::InputFile::Kinds::RegularAndPipes);
+        qel::TStringList lines;
+        lines.SetContent(qel::Content::ReadAll(input));
+        qel::BuildOutline(lines, outline);
+        // The lines that did not become items take no part; the outline keeps the content.
+    }
+};
+
+int RunDiff(const std::vector<std::string>& names, qel::OutputForm form) {
+    if (names.size() < 2)
+        return UsageError("--diff needs two files, OLD and NEW.");
+    if (names.size() > 2)
+        return UsageError("Only two files, OLD and NEW, can be given with --diff.");
+    if (names[0] == "-" && names[1] == "-")
+        return UsageError("Only one of OLD and NEW can be standard input.");
+    try {
+        const ComparedFile oldFile(names[0]);
+        const ComparedFile newFile(names[1]);
+        const qel::TOutlineDiff diff(oldFile.outline, newFile.outline);
+        qel::BufferedOutput out([](std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); });
+        qel::WriteOutlineDiff(diff, names[0], names[1], form, out);
+        return diff.Equal() ? kExitSame : kExitDiffer;
+    } catch (const WriteError& error) {
+        return Fail(std::string("write error: ") + std::strerror(error.Code()), kExitTrouble);
+    } catch (...) {
+        return Fail(qel::ErrorMessage(std::current_exception()), kExitTrouble);
+    }
+}
+
 int Run(int argc, char** argv) {
     bool json = false;
     bool utf8 = false;
+    bool diff = false;
     bool optionsEnded = false;
     const char* fileName = nullptr;
+    std::vector<std::string> names; // every file name given, for --diff
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (!optionsEnded && arg == "--help") {
@@ -111,23 +171,29 @@ int Run(int argc, char** argv) {
             json = true;
         } else if (!optionsEnded && arg == "--utf8") {
             utf8 = true;
+        } else if (!optionsEnded && arg == "--diff") {
+            diff = true;
         } else if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
             return UsageError("Unknown option '" + std::string(arg) + "'.");
-        } else if (fileName == nullptr) {
-            fileName = argv[i];
         } else {
-            return UsageError("Only one FILE can be given.");
+            if (fileName == nullptr)
+                fileName = argv[i];
+            names.emplace_back(arg);
         }
     }
+    const qel::OutputForm form = json   ? qel::OutputForm::Json
+                                 : utf8 ? qel::OutputForm::TextUtf8
+                                        : qel::OutputForm::Text;
+    if (diff)
+        return RunDiff(names, form);
+    if (names.size() > 1)
+        return UsageError("Only one FILE can be given.");
     const bool standardInput = fileName == nullptr || std::string_view(fileName) == "-";
     // Without a file name a terminal would wait for typing that nobody means to give.
     if (fileName == nullptr && qel::cli::StandardInputIsTerminal())
         return UsageError("No FILE given, and standard input is a terminal.");
-    const qel::OutputForm form = json   ? qel::OutputForm::Json
-                                 : utf8 ? qel::OutputForm::TextUtf8
-                                        : qel::OutputForm::Text;
     try {
         qel::InputFile input =
             standardInput ? qel::InputFile::StandardInput(std::string(kStandardInput))

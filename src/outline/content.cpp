@@ -44,24 +44,28 @@ std::pair<std::unique_ptr<char[]>, std::size_t> ReadToEnd(InputFile& file) {
 } // namespace
 
 std::shared_ptr<const Content> Content::ReadFile(const std::string& fileName) {
-    std::unique_ptr<char[]> buffer;
-    std::size_t got = 0;
     try {
         InputFile file(fileName, InputFile::Kinds::Regular);
-        const std::uint64_t expected = file.ReportedSize();
-        if (expected == 0) {
-            std::tie(buffer, got) = ReadToEnd(file);
-        } else {
-            if (expected > kMaxSize)
-                throw EOutOfMemory();
-            const auto size = static_cast<std::size_t>(expected);
-            buffer = AllocateBuffer(size);
-            // InputFile stops at the size reported at open; a file that shrank ends sooner.
-            while (const std::size_t n = file.Read(buffer.get() + got, size - got))
-                got += n;
-        }
+        return ReadAll(file);
     } catch (const EReadError&) {
         throw EFOpenError(fileName); // the window reports any failed read as a failed open
+    }
+}
+
+std::shared_ptr<const Content> Content::ReadAll(InputFile& file) {
+    std::unique_ptr<char[]> buffer;
+    std::size_t got = 0;
+    const std::uint64_t expected = file.ReportedSize();
+    if (expected == 0) {
+        std::tie(buffer, got) = ReadToEnd(file);
+    } else {
+        if (expected > kMaxSize)
+            throw EOutOfMemory();
+        const auto size = static_cast<std::size_t>(expected);
+        buffer = AllocateBuffer(size);
+        // InputFile stops at the size reported at open; a file that shrank ends sooner.
+        while (const std::size_t n = file.Read(buffer.get() + got, size - got))
+            got += n;
     }
     return TranslateAllocationFailure(
         [&] { return std::make_shared<const Content>(std::move(buffer), got); });

@@ -10,6 +10,8 @@
 
 namespace qel {
 
+class InputFile;
+
 class Content {
 public:
     // Lines and captions are kept as 32-bit offsets into the content; a larger file is more than
@@ -22,6 +24,11 @@ public:
     // meanwhile gives the bytes actually read, up to its size when it was opened; a file that
     // reports size 0 (a pseudo-file of /proc) is read to its end into a buffer that grows.
     [[nodiscard]] static std::shared_ptr<const Content> ReadFile(const std::string& fileName);
+
+    // Reads an opened file, pipe or standard input to its end (a regular file up to the size it
+    // reported when opened). Throws EFOpenError when no byte can be read, EReadError when a read
+    // fails part-way, and EOutOfMemory when the bytes cannot be held.
+    [[nodiscard]] static std::shared_ptr<const Content> ReadAll(InputFile& file);
 
     // A copy of bytes held in memory, for text that does not come from a file.
     [[nodiscard]] static std::shared_ptr<const Content> FromBytes(std::string_view bytes);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qel {
@@ -20,6 +21,9 @@ public:
     void LoadFromFile(const std::string& fileName);
     // Replaces the lines with those of bytes (copied), split by the same rules.
     void SetText(std::string_view bytes);
+    // Replaces the lines with those of content, read elsewhere (qeloutline --diff reads pipes
+    // too). On failure (EOutOfMemory) the list is left as it was.
+    void SetContent(std::shared_ptr<const Content> content) { Assign(std::move(content)); }
 
     [[nodiscard]] std::size_t Count() const noexcept { return lines_.size() - GapSize(); }
     // The line at index; throws qel::Exception when index >= Count().

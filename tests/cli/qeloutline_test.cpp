@@ -17,6 +17,8 @@ namespace {
 using ProcessResult = qel::test::ChildOutcome;
 
 const std::string kExample = QEL_TEST_DATA "/thirteen-lines.QEL";
+const std::string kUsage = "Usage: qeloutline [--json] [--utf8] [FILE]\n"
+                           "       qeloutline --diff [--json] [--utf8] OLD NEW\n";
 
 // Runs qeloutline; stdoutPath, when given, replaces its stdout (for example /dev/full).
 ProcessResult RunCli(const std::vector<std::string>& args, const std::string& stdoutPath = {}) {
@@ -132,8 +134,7 @@ TEST(QelOutlineTest, WrongUsageExitsWithTwo) {
         const ProcessResult r = qel::test::RunProgram(QELOUTLINE_PATH, c.args, StdinFromTerminal);
         EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(c.args) << r.Describe();
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err,
-                  "qeloutline: " + c.complaint + "\nUsage: qeloutline [--json] [--utf8] [FILE]\n");
+        EXPECT_EQ(r.err, "qeloutline: " + c.complaint + "\n" + kUsage);
     }
 }
 
@@ -146,7 +147,7 @@ TEST(QelOutlineTest, DoubleDashEndsTheOptions) {
 TEST(QelOutlineTest, HelpAndVersionGoToStdout) {
     const ProcessResult help = RunCli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("Usage: qeloutline [--json] [--utf8] [FILE]\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind(kUsage, 0), 0u);
     EXPECT_EQ(help.err, "");
     const ProcessResult version = RunCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);

@@ -1,7 +1,7 @@
 // Too little memory for a file: with an address-space limit (RLIMIT_AS, in a child process) the
-// core raises EOutOfMemory "Out of memory" and loses nothing, and qeloutline exits 1 with the
-// message and prints nothing else. AddressSanitizer reserves terabytes of shadow memory, so these
-// tests cannot run in a sanitizer build.
+// core raises EOutOfMemory "Out of memory" and loses nothing, and qeloutline exits 1 (--diff: 2)
+// with the message and prints nothing else. AddressSanitizer reserves terabytes of shadow memory,
+// so these tests cannot run in a sanitizer build.
 #include "chain_text.h"
 #include "child_process.h"
 #include "errors.h"
@@ -95,6 +95,22 @@ TEST_F(MemoryLimitTest, QelOutlineExitsWithOneAndTheMessage) {
         const ChildOutcome outcome =
             RunProgram(QELOUTLINE_PATH, args, [] { return LimitAddressSpace(64 * kMiB); });
         EXPECT_EQ(outcome.exitCode, 1) << outcome.Describe();
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "qeloutline: Out of memory.\n");
+    }
+}
+
+TEST_F(MemoryLimitTest, QelOutlineDiffExitsWithTwoAndTheMessage) {
+    // --diff holds both files whole: a file larger than the limit is what runs out, which for a
+    // comparison is trouble (2), not a difference (1).
+    const std::string big = dir_.Write("big.QEL", "1:" + std::string(96 * kMiB, 'x') + "\n");
+    const std::string small = dir_.Write("small.QEL", "1:Setup\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--diff", small, big},
+          std::vector<std::string>{"--diff", "--json", big, small}}) {
+        const ChildOutcome outcome =
+            RunProgram(QELOUTLINE_PATH, args, [] { return LimitAddressSpace(64 * kMiB); });
+        EXPECT_EQ(outcome.exitCode, 2) << outcome.Describe();
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, "qeloutline: Out of memory.\n");
     }

@@ -1,5 +1,6 @@
 #include "program_figures.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -13,7 +14,7 @@ extern char** environ;
 
 namespace qel::test {
 
-ProgramFigures RunMeasured(const std::vector<std::string>& args) {
+ProgramFigures RunMeasured(const std::vector<std::string>& args, int expectedStatus) {
     if (args.empty())
         throw std::runtime_error("no program to run");
     std::vector<std::string> copy = args;
@@ -35,13 +36,40 @@ ProgramFigures RunMeasured(const std::vector<std::string>& args) {
     const pid_t waited = ::wait4(child, &status, 0, &usage);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (waited != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (waited != child || !WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus)
         throw std::runtime_error(args[0] + " failed");
     const auto cpu = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
     return {seconds, cpu(usage.ru_utime) + cpu(usage.ru_stime),
             static_cast<std::size_t>(usage.ru_maxrss) * 1024};
+}
+
+ProgramFigures MedianFigures(std::vector<ProgramFigures> runs) {
+    const auto middle = [&](auto field) {
+        std::vector<double> values;
+        for (const ProgramFigures& run : runs)
+            values.push_back(static_cast<double>(run.*field));
+        std::nth_element(values.begin(),
+                         values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
+                         values.end());
+        return values[values.size() / 2];
+    };
+    ProgramFigures median;
+    median.seconds = middle(&ProgramFigures::seconds);
+    median.cpuSeconds = middle(&ProgramFigures::cpuSeconds);
+    median.peakBytes = static_cast<std::size_t>(middle(&ProgramFigures::peakBytes));
+    return median;
+}
+
+void ReadIntoPageCache(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    std::vector<char> buffer(std::size_t{1} << 20);
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(fd);
 }
 
 } // namespace qel::test

@@ -60,6 +60,20 @@ for fixture in "${fixtures[@]}" "$work/text-mode.QEL"; do
   done
 done
 
+# --diff: each pair of a few files, in every form; OLD or NEW on standard input; its trouble.
+diff_files=(tests/cli/data/thirteen-lines.QEL examples/*.QEL "$work/text-mode.QEL")
+for old in "${diff_files[@]}"; do
+  for new in "${diff_files[@]}"; do
+    for form in "" --json --utf8; do
+      same "--diff $old $new $form" /dev/null --diff $form "$old" "$new"
+    done
+  done
+done
+same "--diff, NEW on stdin" "${diff_files[0]}" --diff "${diff_files[1]}" -
+same "--diff, OLD on stdin" "${diff_files[1]}" --diff - "${diff_files[0]}"
+same "--diff, a missing file" /dev/null --diff missing.QEL "${diff_files[0]}"
+same "--diff, one file" /dev/null --diff "${diff_files[0]}"
+
 # Errors and usage: the same messages and statuses.
 mkdir "$work/folder"
 same "missing file" /dev/null missing.QEL
