@@ -65,6 +65,17 @@ QStringList Merged(const QAbstractItemModel& model, const QModelIndex& parent = 
     return lines;
 }
 
+// Calls visit with each item of model in pre-order.
+void ForEachRow(const QAbstractItemModel& model,
+                const std::function<void(const QModelIndex&)>& visit,
+                const QModelIndex& parent = {}) {
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        visit(index);
+        ForEachRow(model, visit, index);
+    }
+}
+
 // Whether every item with children below parent is expanded.
 bool AllExpanded(const QTreeView& view, const QModelIndex& parent = {}) {
     for (int row = 0; row < view.model()->rowCount(parent); ++row) {
@@ -198,11 +209,13 @@ void CompareTest::marksAndCaptions() {
     const QTreeView* view = window_->tvSettings();
     QVERIFY(AllExpanded(*view));
     QVERIFY(view->selectionModel()->selectedIndexes().isEmpty());
-    // A mark is more than a colour: its sign is in the text; and changed rows have a tint.
-    const QModelIndex root = window_->tvSettings()->model()->index(0, 0);
-    const bool same = merged.front().startsWith(QStringLiteral("0|  "));
-    QCOMPARE(root.data(Qt::BackgroundRole).isValid(),
-             !same && !merged.front().startsWith(QStringLiteral("0|*")));
+    // Removed, added and changed rows have a tint besides their sign; the others none.
+    ForEachRow(*view->model(), [](const QModelIndex& index) {
+        const QString text = index.data().toString();
+        const bool marked =
+            text.startsWith(u'\u2212') || text.startsWith(u'+') || text.startsWith(u'~');
+        QVERIFY2(index.data(Qt::BackgroundRole).isValid() == marked, qPrintable(text));
+    });
 }
 
 void CompareTest::compareWithAsksForTheNewFile() {
@@ -238,9 +251,10 @@ void CompareTest::lineNamesTheFilesAndCounts() {
     // Not there at start: the client area is what it always was.
     QVERIFY(window_->ComparisonLine() == nullptr);
     QCOMPARE(window_->tvSettings()->geometry().bottom() + 1, window_->height());
-    CompareFiles(kOld, kNew);
+    // Items are counted one by one.
+    CompareFiles(kOld, kNew + "3:Tray 2\n");
     QVERIFY(LineShown());
-    QCOMPARE(Line(), QStringLiteral("old.QEL \u2192 new.QEL: 2 removed, 2 added, 1 changed"));
+    QCOMPARE(Line(), QStringLiteral("old.QEL \u2192 new.QEL: 2 removed, 3 added, 1 changed"));
     // Below the outline, at the window's foot.
     const QWidget* bar = window_->ComparisonLine()->parentWidget();
     QCOMPARE(bar->geometry().bottom(), window_->height() - 1);
@@ -340,6 +354,12 @@ void CompareTest::findSearchesTheMergedOutline() {
     QTest::keyClicks(field, QStringLiteral("net"));
     QCOMPARE(Selected(), QStringLiteral("~ Network \u2192 Net"));
     QCOMPARE(window_->FindBar()->Notice(), QStringLiteral("1 of 1"));
+    // A changed item's old caption is not searched, nor are the marks.
+    for (const QString& text : {QStringLiteral("work"), QStringLiteral("~")}) {
+        field->clear();
+        QTest::keyClicks(field, text);
+        QCOMPARE(window_->FindBar()->Notice(), QStringLiteral("No match"));
+    }
 }
 
 void CompareTest::commandLineTakesTwoFiles_data() {
