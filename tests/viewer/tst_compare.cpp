@@ -115,6 +115,7 @@ private slots:
     void unreadableSecondFileLeavesTheView();
     void openLeavesTheComparison();
     void altDownAndUpGoFromDifferenceToDifference();
+    void altDownSelectsTheShownAncestorOfADeepDifference();
     void reloadReadsBothFilesAndKeepsThePlace();
     void findSearchesTheMergedOutline();
     void commandLineTakesTwoFiles_data();
@@ -321,6 +322,23 @@ void CompareTest::altDownAndUpGoFromDifferenceToDifference() {
         view->model()->index(1, 0, view->model()->index(1, 0, view->model()->index(0, 0))));
     QCOMPARE(Selected(), QStringLiteral("  Mask"));
     QCOMPARE(press(Qt::Key_Down), QStringLiteral("\u2212 Gateway"));
+}
+
+void CompareTest::altDownSelectsTheShownAncestorOfADeepDifference() {
+    // An item added below the depth the view shows, then one added under the root.
+    const int deepest = qel::test::kDeepestShownLevel;
+    CompareFiles(qel::test::Chain(deepest + 3), qel::test::Chain(deepest + 4) + "2:Second\n");
+    QTreeView* view = window_->tvSettings();
+    const QModelIndex shown = qel::test::ChainItem(*view->model(), deepest);
+    QVERIFY(shown.isValid());
+    QTest::keyClick(view, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(view->currentIndex(), shown);
+    QCOMPARE(Selected(), QStringLiteral("* Item %1").arg(deepest + 1));
+    // The next step goes on from the deep difference, not from its ancestor.
+    QTest::keyClick(view, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(Selected(), QStringLiteral("+ Second"));
+    QTest::keyClick(view, Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(view->currentIndex(), shown);
 }
 
 void CompareTest::reloadReadsBothFilesAndKeepsThePlace() {
