@@ -198,6 +198,7 @@ void TFrmMain::CompareFiles(const std::string& oldPath, const std::string& newPa
 
 void TFrmMain::CompareFilesFromCommandLine(const std::string& oldPath, const std::string& newPath) {
     Application().Dispatch([this, &oldPath, &newPath] {
+        // The old file's name last, so that the next File, Open offers it.
         const std::string newName = FromCommandLine(newPath);
         document_->Load(FromCommandLine(oldPath));
         auto newDocument = std::make_unique<qel::viewer::TOpenDocument>();
@@ -206,11 +207,15 @@ void TFrmMain::CompareFilesFromCommandLine(const std::string& oldPath, const std
     });
 }
 
+bool TFrmMain::AskForSettingsFile(const QString& title) {
+    openDialog_->SetFilter("Settings (*.QEL)|*.QEL|All Files (*.*)|*.*");
+    openDialog_->setWindowTitle(title);
+    return openDialog_->Execute();
+}
+
 void TFrmMain::Open1Click() {
     Application().Dispatch([this] {
-        openDialog_->SetFilter("Settings (*.QEL)|*.QEL|All Files (*.*)|*.*");
-        openDialog_->setWindowTitle(QStringLiteral("Open Settings File"));
-        if (!openDialog_->Execute())
+        if (!AskForSettingsFile(QStringLiteral("Open Settings File")))
             return;
         document_->Load(openDialog_->FileName());
     });
@@ -233,11 +238,7 @@ void TFrmMain::Find1Click() {
 
 void TFrmMain::CompareWith1Click() {
     Application().Dispatch([this] {
-        if (!document_->IsOpen())
-            return;
-        openDialog_->SetFilter("Settings (*.QEL)|*.QEL|All Files (*.*)|*.*");
-        openDialog_->setWindowTitle(QStringLiteral("Compare With"));
-        if (!openDialog_->Execute())
+        if (!document_->IsOpen() || !AskForSettingsFile(QStringLiteral("Compare With")))
             return;
         auto newDocument = std::make_unique<qel::viewer::TOpenDocument>();
         newDocument->Load(openDialog_->FileName());

@@ -105,6 +105,8 @@ private:
     // The document's listener: shows its outline, expanded when it is complete, which ends a
     // comparison (except while the comparison itself reloads its old file).
     void ShowOutline(const std::shared_ptr<const qel::TTreeNodes>& outline, bool complete);
+    // Shows the open dialog titled title for a settings file; false when it was cancelled.
+    [[nodiscard]] bool AskForSettingsFile(const QString& title);
     // The name of a file named on the command line, to load; offered by the next File, Open.
     [[nodiscard]] std::string FromCommandLine(const std::string& path);
     // Compares the document with newDocument and shows the comparison.
