@@ -4,9 +4,11 @@
 #include "command_line.h"
 #include "diff_outline.h"
 #include "main.h"
+#include "platform/form_image.h"
 #include "platform/tree_view_accessible.h"
 #include "viewer_test_support.h"
 
+#include <QClipboard>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +120,7 @@ private slots:
     void altDownSelectsTheShownAncestorOfADeepDifference();
     void reloadReadsBothFilesAndKeepsThePlace();
     void findSearchesTheMergedOutline();
+    void copyPicturesTheComparisonAndItsLine();
     void commandLineTakesTwoFiles_data();
     void commandLineTakesTwoFiles();
     void commandLineComparesAtStart();
@@ -377,6 +380,25 @@ void CompareTest::findSearchesTheMergedOutline() {
         field->clear();
         QTest::keyClicks(field, text);
         QCOMPARE(window_->FindBar()->Notice(), QStringLiteral("No match"));
+    }
+}
+
+void CompareTest::copyPicturesTheComparisonAndItsLine() {
+    CompareFiles(kOld, kNew);
+    window_->findChild<QAction*>(QStringLiteral("CopytoClipboard1"))->trigger();
+    const QImage picture = QGuiApplication::clipboard()->image();
+    QCOMPARE(picture.size(), qel::platform::ClientRect(*window_).size());
+    // The line at the foot and the outline's first row with its mark, as the window shows them.
+    const int top = window_->height() - picture.height();
+    for (QWidget* part :
+         {static_cast<QWidget*>(window_->ComparisonLine()), window_->tvSettings()->viewport()}) {
+        const QRect place(part->mapTo(window_.get(), QPoint(0, 0)), part->size());
+        const QRect shown = place.intersected(QRect(0, top, picture.width(), picture.height()));
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(picture.copy(shown.translated(0, -top)).convertToFormat(QImage::Format_RGB32),
+                 part->grab(shown.translated(-place.topLeft()))
+                     .toImage()
+                     .convertToFormat(QImage::Format_RGB32));
     }
 }
 
