@@ -5,9 +5,9 @@
 #include "diff_outline.h"
 #include "main.h"
 #include "platform/form_image.h"
-#include "platform/tree_view_accessible.h"
 #include "viewer_test_support.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QLabel>
@@ -41,28 +41,28 @@ const QByteArray kNew = "1:Printer\n"
                         "3:Router\n"
                         "2:Tray\n"
                         "2:Duplex\n";
-// Its merged outline as shown, one line per item: level, text, accessible description.
+// Its merged outline as a screen reader meets it, one row a line: the text shown, the description.
 const QStringList kMerged = {
-    "0|* Printer|level 1, 1 of 1, holds changes",
-    "1|\u2212 Copies|level 2, 1 of 4, removed",
-    "1|~ Network \u2192 Net|level 2, 2 of 4, changed from Network",
-    "2|  Address|level 3, 1 of 4",
-    "2|  Mask|level 3, 2 of 4",
-    "2|\u2212 Gateway|level 3, 3 of 4, removed",
-    "2|+ Router|level 3, 4 of 4, added",
-    "1|  Tray|level 2, 3 of 4",
-    "1|+ Duplex|level 2, 4 of 4, added",
+    "* Printer|level 1, 1 of 1, holds changes",
+    "\u2212 Copies|level 2, 1 of 4, removed",
+    "~ Network \u2192 Net|level 2, 2 of 4, changed from Network",
+    "  Address|level 3, 1 of 4",
+    "  Mask|level 3, 2 of 4",
+    "\u2212 Gateway|level 3, 3 of 4, removed",
+    "+ Router|level 3, 4 of 4, added",
+    "  Tray|level 2, 3 of 4",
+    "+ Duplex|level 2, 4 of 4, added",
 };
 
-// Each item of model in pre-order as "level|text|description".
-QStringList Merged(const QAbstractItemModel& model, const QModelIndex& parent = {}, int level = 0) {
+// Each row of view as a screen reader meets it, top to bottom: "name|description".
+QStringList Merged(QTreeView& view) {
     QStringList lines;
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-        const QModelIndex index = model.index(row, 0, parent);
-        lines.push_back(QStringLiteral("%1|%2|%3")
-                            .arg(level)
-                            .arg(index.data().toString(), qel::platform::ItemDescription(index)));
-        lines += Merged(model, index, level + 1);
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&view);
+    for (int row = 0; tree != nullptr && row < tree->childCount(); ++row) {
+        const QAccessibleInterface* item = tree->child(row);
+        lines.push_back(item == nullptr ? QStringLiteral("?")
+                                        : item->text(QAccessible::Name) + u'|' +
+                                              item->text(QAccessible::Description));
     }
     return lines;
 }
@@ -178,28 +178,25 @@ void CompareTest::marksAndCaptions_data() {
     QTest::addColumn<QByteArray>("newText");
     QTest::addColumn<QStringList>("merged");
     QTest::newRow("equal files") << QByteArray("1:Root\n2:A\n") << QByteArray("1:Root\n2:A\n")
-                                 << QStringList{"0|  Root|level 1, 1 of 1",
-                                                "1|  A|level 2, 1 of 1"};
+                                 << QStringList{"  Root|level 1, 1 of 1", "  A|level 2, 1 of 1"};
     QTest::newRow("changed leaf: removed, then added")
         << QByteArray("1:Root\n2:A\n2:B\n") << QByteArray("1:Root\n2:A\n2:C\n")
-        << QStringList{"0|* Root|level 1, 1 of 1, holds changes", "1|  A|level 2, 1 of 3",
-                       "1|\u2212 B|level 2, 2 of 3, removed", "1|+ C|level 2, 3 of 3, added"};
+        << QStringList{"* Root|level 1, 1 of 1, holds changes", "  A|level 2, 1 of 3",
+                       "\u2212 B|level 2, 2 of 3, removed", "+ C|level 2, 3 of 3, added"};
     QTest::newRow("removed subtree, each item marked")
         << QByteArray("1:Root\n2:A\n3:a1\n2:B\n") << QByteArray("1:Root\n2:B\n")
-        << QStringList{"0|* Root|level 1, 1 of 1, holds changes",
-                       "1|\u2212 A|level 2, 1 of 2, removed",
-                       "2|\u2212 a1|level 3, 1 of 1, removed", "1|  B|level 2, 2 of 2"};
+        << QStringList{"* Root|level 1, 1 of 1, holds changes", "\u2212 A|level 2, 1 of 2, removed",
+                       "\u2212 a1|level 3, 1 of 1, removed", "  B|level 2, 2 of 2"};
     QTest::newRow("different roots pair as changed")
         << QByteArray("1:Old\n2:Kept\n") << QByteArray("1:New\n2:Kept\n")
-        << QStringList{"0|~ Old \u2192 New|level 1, 1 of 1, changed from Old",
-                       "1|  Kept|level 2, 1 of 1"};
+        << QStringList{"~ Old \u2192 New|level 1, 1 of 1, changed from Old",
+                       "  Kept|level 2, 1 of 1"};
     QTest::newRow("renamed section with changes below") << kOld << kNew << kMerged;
-    QTest::newRow("an empty old file") << QByteArray("") << QByteArray("1:Root\n")
-                                       << QStringList{"0|+ Root|level 1, 1 of 1, added"};
-    QTest::newRow("Windows-1252 bytes")
-        << QByteArray("1:Caf\xe9\n") << QByteArray("1:\x80 price\n")
-        << QStringList{"0|~ Caf\u00e9 \u2192 \u20ac price|level 1, 1 "
-                       "of 1, changed from Caf\u00e9"};
+    QTest::newRow("an empty old file")
+        << QByteArray("") << QByteArray("1:Root\n") << QStringList{"+ Root|level 1, 1 of 1, added"};
+    QTest::newRow("Windows-1252 bytes") << QByteArray("1:Caf\xe9\n") << QByteArray("1:\x80 price\n")
+                                        << QStringList{"~ Caf\u00e9 \u2192 \u20ac price|level 1, 1 "
+                                                       "of 1, changed from Caf\u00e9"};
 }
 
 void CompareTest::marksAndCaptions() {
@@ -208,7 +205,7 @@ void CompareTest::marksAndCaptions() {
     QFETCH(QStringList, merged);
     CompareFiles(oldText, newText);
     QVERIFY(window_->Comparison() != nullptr);
-    QCOMPARE(Merged(*window_->tvSettings()->model()), merged);
+    QCOMPARE(Merged(*window_->tvSettings()), merged);
     // Fully expanded, nothing selected.
     const QTreeView* view = window_->tvSettings();
     QVERIFY(AllExpanded(*view));
@@ -237,7 +234,7 @@ void CompareTest::compareWithAsksForTheNewFile() {
     });
     compareWith->trigger();
     QCOMPARE(title, QStringLiteral("Compare With"));
-    QCOMPARE(Merged(*window_->tvSettings()->model()), kMerged);
+    QCOMPARE(Merged(*window_->tvSettings()), kMerged);
     // The old file stays the one open.
     QCOMPARE(QFile::decodeName(QByteArray::fromStdString(window_->Document().FileName())),
              Path("old.QEL"));
@@ -356,9 +353,9 @@ void CompareTest::reloadReadsBothFilesAndKeepsThePlace() {
     QTest::keyClick(window_.get(), Qt::Key_F5);
     QVERIFY(window_->Comparison() != nullptr);
     QCOMPARE(Line(), QStringLiteral("old.QEL \u2192 new.QEL: 2 removed, 2 added, 1 changed"));
-    QStringList merged = Merged(*view->model());
-    QCOMPARE(merged.at(1), QStringLiteral("1|  Copies|level 2, 1 of 4"));
-    QVERIFY(merged.contains(QStringLiteral("2|\u2212 Paper|level 3, 1 of 1, removed")));
+    QStringList merged = Merged(*view);
+    QCOMPARE(merged.at(1), QStringLiteral("  Copies|level 2, 1 of 4"));
+    QVERIFY(merged.contains(QStringLiteral("\u2212 Paper|level 3, 1 of 1, removed")));
     // The place: the third item under the root, now Tray again, holding the change.
     QCOMPARE(Selected(), QStringLiteral("* Tray"));
 }
@@ -447,7 +444,7 @@ void CompareTest::commandLineComparesAtStart() {
     qel::test::WriteFile(Path("old.QEL"), kOld);
     qel::test::WriteFile(Path("new.QEL"), kNew);
     window_->CompareFilesFromCommandLine(Bytes(Path("old.QEL")), Bytes(Path("new.QEL")));
-    QCOMPARE(Merged(*window_->tvSettings()->model()), kMerged);
+    QCOMPARE(Merged(*window_->tvSettings()), kMerged);
     QVERIFY(LineShown());
 }
 
@@ -459,15 +456,15 @@ void CompareTest::dropOfTwoFilesCompares_data() {
         << QStringList{"old.QEL", "new.QEL"} << true << kMerged;
     QTest::newRow("the other order")
         << QStringList{"new.QEL", "old.QEL"} << true
-        << QStringList{"0|* Printer|level 1, 1 of 1, holds changes",
-                       "1|+ Copies|level 2, 1 of 4, added",
-                       "1|~ Net \u2192 Network|level 2, 2 of 4, changed from Net",
-                       "2|  Address|level 3, 1 of 4",
-                       "2|  Mask|level 3, 2 of 4",
-                       "2|\u2212 Router|level 3, 3 of 4, removed",
-                       "2|+ Gateway|level 3, 4 of 4, added",
-                       "1|  Tray|level 2, 3 of 4",
-                       "1|\u2212 Duplex|level 2, 4 of 4, removed"};
+        << QStringList{"* Printer|level 1, 1 of 1, holds changes",
+                       "+ Copies|level 2, 1 of 4, added",
+                       "~ Net \u2192 Network|level 2, 2 of 4, changed from Net",
+                       "  Address|level 3, 1 of 4",
+                       "  Mask|level 3, 2 of 4",
+                       "\u2212 Router|level 3, 3 of 4, removed",
+                       "+ Gateway|level 3, 4 of 4, added",
+                       "  Tray|level 2, 3 of 4",
+                       "\u2212 Duplex|level 2, 4 of 4, removed"};
     QTest::newRow("one file opens") << QStringList{"old.QEL"} << true << QStringList{};
     QTest::newRow("three files are refused")
         << QStringList{"old.QEL", "new.QEL", "old.QEL"} << false << QStringList{};
@@ -497,7 +494,7 @@ void CompareTest::dropOfTwoFilesCompares() {
         QCOMPARE(Dump(*window_->tvSettings()).section(u'\n', 0, 0), QStringLiteral("Printer+"));
         return;
     }
-    QCOMPARE(Merged(*window_->tvSettings()->model()), merged);
+    QCOMPARE(Merged(*window_->tvSettings()), merged);
 }
 
 QEL_VIEWER_TEST_MAIN(CompareTest)
