@@ -210,6 +210,13 @@ void CompareTest::marksAndCaptions() {
     const QTreeView* view = window_->tvSettings();
     QVERIFY(AllExpanded(*view));
     QVERIFY(view->selectionModel()->selectedIndexes().isEmpty());
+    // Each row is measured wide enough for its whole text, mark and old caption included.
+    const QFontMetricsF metrics(view->font());
+    ForEachRow(*view->model(), [&](const QModelIndex& index) {
+        const QString text = index.data().toString();
+        QVERIFY2(view->sizeHintForIndex(index).width() >= metrics.horizontalAdvance(text),
+                 qPrintable(text));
+    });
     // Removed, added and changed rows have a tint besides their sign; the others none.
     ForEachRow(*view->model(), [](const QModelIndex& index) {
         const QString text = index.data().toString();
