@@ -111,6 +111,7 @@ private slots:
 
     void marksAndCaptions_data();
     void marksAndCaptions();
+    void longCaptionsOfAChangedRowAreClippedAsOne();
     void compareWithAsksForTheNewFile();
     void compareWithNeedsAnOpenFile();
     void lineNamesTheFilesAndCounts();
@@ -224,6 +225,25 @@ void CompareTest::marksAndCaptions() {
             text.startsWith(u'\u2212') || text.startsWith(u'+') || text.startsWith(u'~');
         QVERIFY2(index.data(Qt::BackgroundRole).isValid() == marked, qPrintable(text));
     });
+}
+
+void CompareTest::longCaptionsOfAChangedRowAreClippedAsOne() {
+    // A row shows no more than one long caption does (4,096 characters and "…"): its mark and, in
+    // a changed row, the start of both captions, 2,044 characters each.
+    const int max = qel::test::kMaxShownCaption;
+    CompareFiles("1:" + QByteArray(max, 'o') + "\n2:" + QByteArray(max, 'r') + "\n2:x\n",
+                 "1:" + QByteArray(max, 'n') + "\n2:x\n");
+    QTreeView* view = window_->tvSettings();
+    const QModelIndex root = view->model()->index(0, 0);
+    const QString changed = QStringLiteral("~ ") + QString(2044, u'o') + QChar(u'\u2026') +
+                            QStringLiteral(" \u2192 ") + QString(2044, u'n') + QChar(u'\u2026');
+    QCOMPARE(root.data().toString(), changed);
+    const QString removed = QStringLiteral("\u2212 ") + QString(max - 2, u'r') + QChar(u'\u2026');
+    QCOMPARE(view->model()->index(0, 0, root).data().toString(), removed);
+    QCOMPARE(removed.size(), max + 1);
+    // Measured as shown.
+    const QFontMetricsF metrics(view->font());
+    QVERIFY(view->sizeHintForIndex(root).width() >= metrics.horizontalAdvance(changed));
 }
 
 void CompareTest::compareWithAsksForTheNewFile() {

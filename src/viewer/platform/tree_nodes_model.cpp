@@ -26,6 +26,12 @@ const std::shared_ptr<const qel::TTreeNodes>& EmptyOutline() {
 constexpr std::size_t kMarkLength = 2;
 constexpr char16_t kChangedArrow[] = u" \u2192 ";
 constexpr std::size_t kChangedArrowLength = 3;
+// A row is no longer than one caption shown (kMaxShownCaption and "…"), its mark included; a
+// changed row shows each of its captions clipped to half the room, so that the start of both shows.
+constexpr std::size_t kChangedCaptionMax =
+    (TTreeNodesModel::kMaxShownCaption - kMarkLength - kChangedArrowLength) / 2 - 1;
+static_assert(kMarkLength + 2 * (kChangedCaptionMax + 1) + kChangedArrowLength <=
+              TTreeNodesModel::kMaxShownCaption);
 
 QString MarkOf(qel::DiffState state, bool holdsChanges) {
     switch (state) {
@@ -65,26 +71,23 @@ void TTreeNodesModel::ShowComparison(std::shared_ptr<const qel::TDiffOutline> co
 }
 
 std::size_t TTreeNodesModel::ComparedLength(qel::TTreeNode node) const noexcept {
-    std::size_t length = kMarkLength + ShownLength(items_->CaptionLength(node));
-    if (comparison_->State(node) == qel::DiffState::Changed)
-        length += kChangedArrowLength + ShownLength(comparison_->ChangedFrom(node).size());
-    return length;
+    if (comparison_->State(node) != qel::DiffState::Changed)
+        return kMarkLength +
+               ShownLength(items_->CaptionLength(node), kMaxShownCaption - kMarkLength);
+    return kMarkLength + ShownLength(comparison_->ChangedFrom(node).size(), kChangedCaptionMax) +
+           kChangedArrowLength + ShownLength(items_->CaptionLength(node), kChangedCaptionMax);
 }
 
 QString TTreeNodesModel::ComparedCaption(qel::TTreeNode node) const {
     const qel::DiffState state = comparison_->State(node);
     QString text = MarkOf(state, comparison_->HoldsChanges(node));
     if (state == qel::DiffState::Changed) {
-        text += ShownCaption(comparison_->ChangedFrom(node));
+        text += ShownCaption(comparison_->ChangedFrom(node), kChangedCaptionMax);
         text += QStringView(kChangedArrow, kChangedArrowLength);
+        text += ShownCaption(items_->Caption(node), kChangedCaptionMax);
+        return text;
     }
-    text += ShownCaption(items_->Caption(node));
-    // Clipped as one caption is, so that its length is ShownLength(ComparedLength(node)).
-    if (static_cast<std::size_t>(text.size()) > kMaxShownCaption) {
-        text.truncate(static_cast<qsizetype>(kMaxShownCaption));
-        text += QChar(u'\u2026');
-    }
-    return text;
+    return text + ShownCaption(items_->Caption(node), kMaxShownCaption - kMarkLength);
 }
 
 QVariant TTreeNodesModel::MarkBackground(qel::TTreeNode node) const {
@@ -118,10 +121,10 @@ QString TTreeNodesModel::MarkDescription(qel::TTreeNode node) const {
     return comparison_->HoldsChanges(node) ? QStringLiteral("holds changes") : QString();
 }
 
-QString TTreeNodesModel::ShownCaption(std::string_view caption) {
-    if (caption.size() <= kMaxShownCaption)
+QString TTreeNodesModel::ShownCaption(std::string_view caption, std::size_t max) {
+    if (caption.size() <= max)
         return FromWindows1252(caption);
-    return FromWindows1252(caption.substr(0, kMaxShownCaption)) + QChar(u'\u2026');
+    return FromWindows1252(caption.substr(0, max)) + QChar(u'\u2026');
 }
 
 QModelIndex TTreeNodesModel::IndexOf(qel::TTreeNode node) const {

@@ -12,8 +12,9 @@
 // caption: "−" removed, "+" added, "~" changed (then "OLD → NEW"), "*" holds changes, a blank
 // otherwise; a tint behind the row (orange removed, blue added, purple changed: colours told apart
 // with red-green colour blindness, translucent so that the palette's text stays legible in light
-// and dark palettes); and the mark in words (MarkRole) for assistive technology. The store holds
-// only the caption (the new one, the old one of a removed item), so Find matches that.
+// and dark palettes); and the mark in words (MarkRole) for assistive technology. A row shows no
+// more characters than one caption does, its mark and both captions of a changed row included. The
+// store holds only the caption (the new one, the old one of a removed item), so Find matches that.
 #pragma once
 
 #include "diff_outline.h"
@@ -37,10 +38,13 @@ public:
 
     // What an item shows of caption: all of it when it has at most kMaxShownCaption characters,
     // otherwise its first kMaxShownCaption characters and "…".
-    [[nodiscard]] static QString ShownCaption(std::string_view caption);
-    // The length of ShownCaption(caption), in characters, without making it.
-    [[nodiscard]] static std::size_t ShownLength(std::size_t captionLength) noexcept {
-        return captionLength > kMaxShownCaption ? kMaxShownCaption + 1 : captionLength;
+    // The same with at most max characters before the "…".
+    [[nodiscard]] static QString ShownCaption(std::string_view caption,
+                                              std::size_t max = kMaxShownCaption);
+    // The length of ShownCaption(caption, max), in characters, without making it.
+    [[nodiscard]] static std::size_t ShownLength(std::size_t captionLength,
+                                                 std::size_t max = kMaxShownCaption) noexcept {
+        return captionLength > max ? max + 1 : captionLength;
     }
 
     // The outline shown: an empty one until Show() gives another.
