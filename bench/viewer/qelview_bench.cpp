@@ -6,11 +6,15 @@
 //   - a chain 1,000,000 levels deep;
 //   - Find on the file of 1,000,000 items: typing a text (which counts every match and selects
 //     the first) against a plain case-sensitive scan of every caption in the same run, then Next;
+//   - File, Compare With on the file of 1,000,000 items against a copy with one line in a hundred
+//     changed, and against an unrelated file of as many items (every caption different), both
+//     against the single open above in the same run;
 //   - a small file, painted how many milliseconds after the start of a fresh process;
 //   - a file whose first line is 200 MB long, opened, scrolled to the caption's far end, painted
 //     and copied, against a file of the same two items with short captions, in the same run.
 // Usage: qelview_bench [items]   (QT_QPA_PLATFORM=offscreen is set when unset)
 #include "chain_text.h"
+#include "diff_outline.h"
 #include "main.h"
 #include "outline_builder.h"
 #include "platform/application.h"
@@ -56,20 +60,35 @@ double PeakMb() {
 }
 
 // A settings file shaped like a large real one: groups of sections of keys, three levels below
-// the root, items lines in all.
-std::string WideFile(const std::string& path, long items) {
+// the root, items lines in all. Every caption below the root starts with tag.
+std::string WideFile(const std::string& path, long items, std::string_view tag = {}) {
     std::ofstream out(path, std::ios::binary);
     long written = 1;
     out << "1:Settings\r\n";
     for (long group = 0; written < items; ++group) {
-        out << "2:Group " << group << "\r\n";
+        out << "2:" << tag << "Group " << group << "\r\n";
         ++written;
         for (int section = 0; section < 10 && written < items; ++section) {
-            out << "3:Section " << group << '.' << section << "\r\n";
+            out << "3:" << tag << "Section " << group << '.' << section << "\r\n";
             ++written;
             for (int key = 0; key < 98 && written < items; ++key, ++written)
-                out << "4:Key " << key << " = value " << group * 1000 + key << "\r\n";
+                out << "4:" << tag << "Key " << key << " = value " << group * 1000 + key << "\r\n";
         }
+    }
+    return path;
+}
+
+// A copy of the file at from with one line in a hundred changed (a word appended).
+std::string ChangedCopy(const std::string& from, const std::string& path) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(path, std::ios::binary);
+    std::string line;
+    for (long number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (number % 100 == 0)
+            line += " changed";
+        out << line << "\r\n";
     }
     return path;
 }
@@ -195,6 +214,35 @@ void BenchFind(TFrmMain& window) {
     bar->Close();
 }
 
+// File, Compare With's work after the dialog (oldPath open already): the new file read and built,
+// compared, shown, expanded and painted; the whole as one figure.
+double CompareInWindow(TFrmMain& window, const std::string& oldPath, const std::string& newPath,
+                       const char* what) {
+    window.OpenFile(oldPath);
+    // CompareFiles reads the old file again: that read and build, timed on their own, are taken
+    // off the figure returned.
+    double oldMs = 0;
+    {
+        const auto start = Clock::now();
+        qel::viewer::TOpenDocument again;
+        again.Load(oldPath);
+        oldMs = MsSince(start);
+    }
+    qel::test::ResetPeakResident();
+    const auto start = Clock::now();
+    window.CompareFiles(oldPath, newPath);
+    Paint(*window.tvSettings());
+    const double total = MsSince(start);
+    const qel::TDiffOutline* comparison = window.Comparison();
+    std::printf("  %-28s %.1f ms (of which reading the old file again ~%.1f ms); %zu items, %zu "
+                "removed, %zu added, %zu changed; peak %.1f MB\n",
+                what, total, oldMs, comparison != nullptr ? comparison->Nodes()->Count() : 0,
+                comparison != nullptr ? comparison->Diff().RemovedCount() : 0,
+                comparison != nullptr ? comparison->Diff().AddedCount() : 0,
+                comparison != nullptr ? comparison->Diff().ChangedCount() : 0, PeakMb());
+    return total - oldMs;
+}
+
 void Print(const char* what, const Figures& f) {
     std::printf("  %-28s load+build %7.1f ms, expand %7.1f ms, paint %6.1f ms: %8.1f ms; "
                 "peak %6.1f MB\n",
@@ -249,6 +297,18 @@ int main(int argc, char* argv[]) {
         const Figures again = OpenInWindow(window, wide);
         Print("window, opened again", again);
         BenchFind(window);
+    }
+    {
+        TFrmMain window;
+        window.show();
+        Paint(window);
+        const std::string changed = ChangedCopy(wide, folder + "/wide-changed.QEL");
+        const double comparedMs =
+            CompareInWindow(window, wide, changed, "compare (1% lines changed)");
+        std::printf("  ratio compare (less the old file's read) / one open: %.1fx\n",
+                    comparedMs / ours.TotalMs());
+        const std::string unrelated = WideFile(folder + "/wide-unrelated.QEL", items, "Other ");
+        CompareInWindow(window, wide, unrelated, "compare (unrelated files)");
     }
     {
         TFrmMain window;

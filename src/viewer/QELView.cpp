@@ -25,8 +25,14 @@ int main(int argc, char* argv[]) {
     qel::platform::TApplication application(argc, argv);
     application.Initialize();
     application.CreateForm(FrmMain);
-    // Once the window shows, the file named on the command line opens as one chosen in File, Open.
-    if (command.file)
+    // Once the window shows, the file named on the command line opens as one chosen in File, Open;
+    // two are compared.
+    if (command.file && command.newFile)
+        QMetaObject::invokeMethod(
+            FrmMain,
+            [&command] { FrmMain->CompareFilesFromCommandLine(*command.file, *command.newFile); },
+            Qt::QueuedConnection);
+    else if (command.file)
         QMetaObject::invokeMethod(
             FrmMain, [&command] { FrmMain->OpenFileFromCommandLine(*command.file); },
             Qt::QueuedConnection);

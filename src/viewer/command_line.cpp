@@ -35,7 +35,7 @@ constexpr const char* kQtFlags[] = {"reverse", "widgetcount", "sync",
                                     "nograb",  "dograb",      "testability"};
 
 QString Usage(const QString& program) {
-    return QStringLiteral("Usage: %1 [options] [FILE]\n").arg(program);
+    return QStringLiteral("Usage: %1 [options] [FILE | OLD NEW]\n").arg(program);
 }
 
 // What wrong usage prints: the complaint, a sentence, then the usage line. The complaint may quote
@@ -63,7 +63,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
         QStringLiteral("Shows a settings file (.QEL) as a fully expanded, read-only outline.\n"
-                       "A file dropped on the window opens the same way."));
+                       "Given two files, shows how NEW differs from OLD as one merged outline.\n"
+                       "A file dropped on the window opens the same way; two dropped files are\n"
+                       "compared, the first as OLD."));
     const QCommandLineOption help(
         {QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
         QStringLiteral("Shows this help and ends."));
@@ -83,7 +85,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The settings file to open at start."),
-                                 QStringLiteral("[FILE]"));
+                                 QStringLiteral("[FILE | OLD NEW]"));
+    parser.addPositionalArgument(QStringLiteral("OLD NEW"),
+                                 QStringLiteral("Two settings files to compare at start."),
+                                 QStringLiteral(""));
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -109,13 +114,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return result;
     }
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
+    if (files.size() > 2) {
         result.action = CommandLine::Action::Misuse;
-        result.output = Misuse(program, QStringLiteral("Only one FILE can be given."));
+        result.output =
+            Misuse(program, QStringLiteral("At most two FILEs can be given (OLD NEW to compare)."));
         return result;
     }
     if (!files.isEmpty())
         result.file = qel::platform::ArgumentFileName(files.front());
+    if (files.size() == 2)
+        result.newFile = qel::platform::ArgumentFileName(files.back());
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include "main.h"
 
+#include "diff_outline.h"
 #include "outline_find.h"
 #include "platform/application.h"
 #include "platform/file_drop.h"
@@ -14,9 +15,13 @@
 #include "settings_line.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include <vector>
@@ -35,7 +40,7 @@ TFrmMain::TFrmMain(QWidget* parent)
         ShowOutline(outline, complete);
     });
     // Keys without a menu item work through actions of the window itself.
-    addActions({ui_->Find1, ui_->Reload1});
+    addActions({ui_->Find1, ui_->Reload1, ui_->NextDifference1, ui_->PreviousDifference1});
     ui_->FindBar->Attach(*ui_->tvSettings);
     openDialog_->setObjectName(QStringLiteral("OpenDialog"));
     // The filter kept with the form; the Open command replaces it before every use.
@@ -55,8 +60,14 @@ TFrmMain::TFrmMain(QWidget* parent)
             line->setAccessibleName(QStringLiteral("Separator"));
     }
 
-    // A file dropped on the window opens as one chosen in the dialog.
-    new qel::platform::TFileDrop(*this, [this](const std::string& path) { OpenFile(path); });
+    // A file dropped on the window opens as one chosen in the dialog; two are compared, the first
+    // as the old one.
+    new qel::platform::TFileDrop(*this, [this](const std::vector<std::string>& paths) {
+        if (paths.size() == 2)
+            CompareFiles(paths[0], paths[1]);
+        else
+            OpenFile(paths.front());
+    });
 
     resize(kClientWidth, kClientHeight + ui_->MainMenu->sizeHint().height());
     new qel::platform::ScreenCentring(*this);
@@ -78,10 +89,75 @@ void TFrmMain::BuildOutline(qel::TStringList& lines) {
 }
 
 void TFrmMain::ShowOutline(const std::shared_ptr<const qel::TTreeNodes>& outline, bool complete) {
+    if (reloadingComparison_)
+        return;
+    EndComparison();
+    ui_->CompareWith1->setEnabled(document_->IsOpen());
     ui_->tvSettings->Items().Show(outline);
     if (complete)
         ui_->tvSettings->FullExpand();
     ui_->tvSettings->selectionModel()->clear();
+}
+
+void TFrmMain::EndComparison() noexcept {
+    comparison_.reset();
+    newDocument_.reset();
+    difference_ = qel::kNoNode;
+    if (comparisonLine_ != nullptr)
+        comparisonLine_->parentWidget()->hide();
+}
+
+void TFrmMain::ShowComparisonLine(const QString& text) {
+    if (comparisonLine_ == nullptr) {
+        // Made for the first comparison, at the window's foot below the find bar: the window at
+        // start has no status bar.
+        auto* bar = new QStatusBar(this);
+        bar->setObjectName(QStringLiteral("ComparisonBar"));
+        bar->setAccessibleName(QStringLiteral("Comparison"));
+        bar->setSizeGripEnabled(false);
+        auto* line = new QLabel(bar);
+        line->setObjectName(QStringLiteral("ComparisonLine"));
+        line->setTextFormat(Qt::PlainText);
+        bar->addWidget(line, 1);
+        setStatusBar(bar);
+        comparisonLine_ = line;
+    }
+    comparisonLine_->setText(text);
+    comparisonLine_->parentWidget()->show();
+}
+
+void TFrmMain::Compare(std::unique_ptr<qel::viewer::TOpenDocument> newDocument) {
+    auto comparison = std::make_shared<const qel::TDiffOutline>(document_->SharedOutline(),
+                                                                newDocument->SharedOutline());
+    const qel::TOutlineDiff& diff = comparison->Diff();
+    const auto shortName = [](const std::string& name) {
+        return QFileInfo(qel::platform::FileNameText(name)).fileName();
+    };
+    const QString line =
+        QStringLiteral("%1 \u2192 %2: %3 removed, %4 added, %5 changed")
+            .arg(shortName(document_->FileName()), shortName(newDocument->FileName()))
+            .arg(diff.RemovedCount())
+            .arg(diff.AddedCount())
+            .arg(diff.ChangedCount());
+    newDocument_ = std::move(newDocument);
+    comparison_ = comparison;
+    difference_ = qel::kNoNode;
+    ShowComparisonLine(line);
+    ui_->tvSettings->Items().ShowComparison(std::move(comparison));
+    ui_->tvSettings->FullExpand();
+    ui_->tvSettings->selectionModel()->clear();
+}
+
+void TFrmMain::ReloadComparison() {
+    // The new file first: when either cannot be read, the comparison shown stays, as it holds the
+    // outlines it was made of.
+    newDocument_->Reload();
+    {
+        const QScopedValueRollback<bool> reloading(reloadingComparison_, true);
+        document_->Reload();
+    }
+    std::unique_ptr<qel::viewer::TOpenDocument> newDocument = std::move(newDocument_);
+    Compare(std::move(newDocument));
 }
 
 std::string TFrmMain::TextAfterColon(std::string_view line) const {
@@ -95,27 +171,51 @@ void TFrmMain::OpenFile(const std::string& path) {
     Application().Dispatch([this, &path] { document_->Load(path); });
 }
 
+std::string TFrmMain::FromCommandLine(const std::string& path) {
+    // Made absolute from the bytes as given, so that a name that is not valid in the system's
+    // encoding still reaches the file. A name that cannot be made absolute (an empty one, or a
+    // relative one when the current folder is gone) is tried and reported as given, and not
+    // offered again.
+    std::optional<std::string> absolute = qel::platform::AbsoluteFileName(path);
+    if (!absolute)
+        return path;
+    openDialog_->SetFileName(*absolute);
+    return std::move(*absolute);
+}
+
 void TFrmMain::OpenFileFromCommandLine(const std::string& path) {
-    Application().Dispatch([this, &path] {
-        // Made absolute from the bytes as given, so that a name that is not valid in the
-        // system's encoding still reaches the file. A name that cannot be made absolute (an
-        // empty one, or a relative one when the current folder is gone) is tried and reported
-        // as given, and not offered again.
-        const std::optional<std::string> absolute = qel::platform::AbsoluteFileName(path);
-        if (!absolute) {
-            document_->Load(path);
-            return;
-        }
-        openDialog_->SetFileName(*absolute);
-        document_->Load(*absolute);
+    Application().Dispatch([this, &path] { document_->Load(FromCommandLine(path)); });
+}
+
+void TFrmMain::CompareFiles(const std::string& oldPath, const std::string& newPath) {
+    Application().Dispatch([this, &oldPath, &newPath] {
+        document_->Load(oldPath);
+        auto newDocument = std::make_unique<qel::viewer::TOpenDocument>();
+        newDocument->Load(newPath);
+        Compare(std::move(newDocument));
     });
+}
+
+void TFrmMain::CompareFilesFromCommandLine(const std::string& oldPath, const std::string& newPath) {
+    Application().Dispatch([this, &oldPath, &newPath] {
+        // The old file's name last, so that the next File, Open offers it.
+        const std::string newName = FromCommandLine(newPath);
+        document_->Load(FromCommandLine(oldPath));
+        auto newDocument = std::make_unique<qel::viewer::TOpenDocument>();
+        newDocument->Load(newName);
+        Compare(std::move(newDocument));
+    });
+}
+
+bool TFrmMain::AskForSettingsFile(const QString& title) {
+    openDialog_->SetFilter("Settings (*.QEL)|*.QEL|All Files (*.*)|*.*");
+    openDialog_->setWindowTitle(title);
+    return openDialog_->Execute();
 }
 
 void TFrmMain::Open1Click() {
     Application().Dispatch([this] {
-        openDialog_->SetFilter("Settings (*.QEL)|*.QEL|All Files (*.*)|*.*");
-        openDialog_->setWindowTitle(QStringLiteral("Open Settings File"));
-        if (!openDialog_->Execute())
+        if (!AskForSettingsFile(QStringLiteral("Open Settings File")))
             return;
         document_->Load(openDialog_->FileName());
     });
@@ -136,6 +236,49 @@ void TFrmMain::Find1Click() {
     Application().Dispatch([this] { ui_->FindBar->Start(); });
 }
 
+void TFrmMain::CompareWith1Click() {
+    Application().Dispatch([this] {
+        if (!document_->IsOpen() || !AskForSettingsFile(QStringLiteral("Compare With")))
+            return;
+        auto newDocument = std::make_unique<qel::viewer::TOpenDocument>();
+        newDocument->Load(openDialog_->FileName());
+        Compare(std::move(newDocument));
+    });
+}
+
+void TFrmMain::NextDifference1Click() {
+    GoToDifference(true);
+}
+
+void TFrmMain::PreviousDifference1Click() {
+    GoToDifference(false);
+}
+
+void TFrmMain::GoToDifference(bool forward) {
+    Application().Dispatch([this, forward] {
+        if (!comparison_)
+            return;
+        qel::platform::TTreeView* view = ui_->tvSettings;
+        const QModelIndex current = view->currentIndex();
+        qel::TTreeNode from = qel::kNoNode;
+        if (current.isValid())
+            from = difference_ != qel::kNoNode && current == differenceRow_
+                       ? difference_
+                       : qel::platform::TTreeNodesModel::NodeOf(current);
+        const qel::TDiffItem next = comparison_->Diff().NextDifference(from, forward);
+        if (next == qel::kNoDiffItem)
+            return;
+        const qel::TTreeNode shown = qel::AncestorAtMost(
+            *comparison_->Nodes(), next,
+            static_cast<std::size_t>(qel::platform::TTreeView::kMaxExpandedLevel));
+        const QModelIndex index = view->Items().IndexOf(shown);
+        view->setCurrentIndex(index);
+        view->scrollTo(index);
+        difference_ = next;
+        differenceRow_ = index;
+    });
+}
+
 void TFrmMain::Reload1Click() {
     Application().Dispatch([this] {
         if (!document_->IsOpen())
@@ -144,15 +287,18 @@ void TFrmMain::Reload1Click() {
         const QModelIndex current = view->currentIndex();
         const std::vector<std::size_t> place =
             current.isValid() && view->selectionModel()->isSelected(current)
-                ? qel::RowPath(document_->Outline(),
+                ? qel::RowPath(view->Items().Items(),
                                qel::platform::TTreeNodesModel::NodeOf(current))
                 : std::vector<std::size_t>{};
         const int top = view->verticalScrollBar()->value();
         const int left = view->horizontalScrollBar()->value();
 
-        document_->Reload();
+        if (comparison_)
+            ReloadComparison();
+        else
+            document_->Reload();
 
-        const qel::TTreeNode node = qel::NodeAtRowPath(document_->Outline(), place);
+        const qel::TTreeNode node = qel::NodeAtRowPath(view->Items().Items(), place);
         if (node == qel::kNoNode)
             return;
         view->setCurrentIndex(view->Items().IndexOf(node));

@@ -1,6 +1,11 @@
 // The main window: menu bar, a thin tool bar, the outline view and the find bar at its foot, with
-// the commands Open, Copy to Clipboard and Exit and the keys Ctrl+F (Find) and F5 (Reload). The
-// components come from the form resource main.ui and keep its names.
+// the commands Open, Compare With, Copy to Clipboard and Exit and the keys Ctrl+F (Find), F5
+// (Reload) and Alt+Down / Alt+Up (next / previous difference). The components come from the form
+// resource main.ui and keep its names.
+//
+// A comparison shows the file open (old) against a second one (new) as one merged outline
+// (TDiffOutline), with a line at the window's foot naming both files and the counts; File, Open
+// ends it. While comparing, Document() is the old file.
 #pragma once
 
 #include "find_bar.h"
@@ -11,13 +16,20 @@
 #include "string_list.h"
 
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+class QLabel;
+
 namespace Ui {
 class TFrmMain;
+}
+
+namespace qel {
+class TDiffOutline;
 }
 
 class TFrmMain : public QMainWindow {
@@ -50,6 +62,16 @@ public:
     // OpenFile for a file named on the command line: path is made absolute against the current
     // folder first, and the next File, Open offers it as after a confirmed dialog.
     void OpenFileFromCommandLine(const std::string& path);
+    // Opens oldPath and compares it with newPath, as File, Open and then Compare With do; a file
+    // that cannot be read is reported and ends the command there. The first form is for a drop,
+    // the second for the command line, whose names it makes absolute as OpenFileFromCommandLine.
+    void CompareFiles(const std::string& oldPath, const std::string& newPath);
+    void CompareFilesFromCommandLine(const std::string& oldPath, const std::string& newPath);
+    // The comparison shown, or null while one file (or none) is shown.
+    [[nodiscard]] const qel::TDiffOutline* Comparison() const noexcept { return comparison_.get(); }
+    // The line naming the compared files and the counts (in a status bar of its own); null until
+    // the first comparison, hidden while not comparing.
+    [[nodiscard]] QLabel* ComparisonLine() const noexcept { return comparisonLine_; }
 
     // Replaces the outline of tvSettings with the outline of lines and removes from lines the lines
     // that became items; then expands the outline and leaves nothing selected. If the build fails,
@@ -66,16 +88,46 @@ public slots:
     void CopytoClipboard1Click();
     // Ctrl+F and F5; no menu item carries them.
     void Find1Click();
-    // Reads the file opened last again. The item selected stays selected, and the view where it
-    // was, when the new outline has an item at its place (its row and its ancestors' rows).
+    // Reads the file opened last again, or both files of a comparison. The item selected stays
+    // selected, and the view where it was, when the new outline (or merged outline) has an item at
+    // its place (its row and its ancestors' rows).
     void Reload1Click();
+    // Asks for a second file and compares the file open (old) with it (new); enabled once a file
+    // is open. A file that cannot be read is reported and leaves the view as it was.
+    void CompareWith1Click();
+    // Alt+Down and Alt+Up, no menu item: select the next or previous difference of a comparison
+    // (an item nested deeper than shown selects its deepest shown ancestor); nothing past either
+    // end, and nothing while not comparing.
+    void NextDifference1Click();
+    void PreviousDifference1Click();
 
 private:
-    // The document's listener: shows its outline, expanded when it is complete.
+    // The document's listener: shows its outline, expanded when it is complete, which ends a
+    // comparison (except while the comparison itself reloads its old file).
     void ShowOutline(const std::shared_ptr<const qel::TTreeNodes>& outline, bool complete);
+    // Shows the open dialog titled title for a settings file; false when it was cancelled.
+    [[nodiscard]] bool AskForSettingsFile(const QString& title);
+    // The name of a file named on the command line, to load; offered by the next File, Open.
+    [[nodiscard]] std::string FromCommandLine(const std::string& path);
+    // Compares the document with newDocument and shows the comparison.
+    void Compare(std::unique_ptr<qel::viewer::TOpenDocument> newDocument);
+    // Reads both compared files again and compares them.
+    void ReloadComparison();
+    void EndComparison() noexcept;
+    void ShowComparisonLine(const QString& text);
+    void GoToDifference(bool forward);
 
     std::unique_ptr<Ui::TFrmMain> ui_;
     std::unique_ptr<qel::viewer::TOpenDocument> document_;
+    // While comparing: the new file, and the comparison shown.
+    std::unique_ptr<qel::viewer::TOpenDocument> newDocument_;
+    std::shared_ptr<const qel::TDiffOutline> comparison_;
+    bool reloadingComparison_ = false;
+    // The difference that the row selected last by GoToDifference stands for (its deepest shown
+    // ancestor), so that the next step goes on from the difference rather than finding it again.
+    qel::TTreeNode difference_ = qel::kNoNode;
+    QPersistentModelIndex differenceRow_;
+    QLabel* comparisonLine_ = nullptr;
     qel::platform::TOpenDialog* openDialog_;
     qel::platform::THelpHandler* hlpMain_;
 };

@@ -36,6 +36,10 @@ public:
         return content_;
     }
     [[nodiscard]] const qel::TTreeNodes& Outline() const noexcept { return *outline_; }
+    // The outline, for one who keeps it beyond the next load (a comparison).
+    [[nodiscard]] const std::shared_ptr<const qel::TTreeNodes>& SharedOutline() const noexcept {
+        return outline_;
+    }
 
     // Reads the file and builds its outline. When the file cannot be read (EFOpenError,
     // EOutOfMemory) the document and the outline stay as they were. Once it was read, the

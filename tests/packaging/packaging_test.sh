@@ -131,7 +131,8 @@ check_manpage() {
   local text
   text=$(groff -man -Tutf8 -P-cbou "$viewer" 2>/dev/null | tr -s ' \n' ' ')
   for phrase in 'File, Open (F3)' 'File, Exit (Alt+X)' 'Edit, Copy to Clipboard' 'Help, Help (F1)' \
-    'Help, About' 'qelview [QT-OPTION...] [FILE]' 'Open with' 'Dropping exactly one local file' \
+    'Help, About' 'qelview [QT-OPTION...] [FILE]' 'qelview [QT-OPTION...] OLD NEW' 'Compare With...' \
+    'Alt+Down' 'Open with' 'Dropping exactly one local file' 'dropping two local files compares' \
     "$mime_type" "/usr/share/mime/packages/$app_id.xml"; do
     grep -Fq -- "$phrase" <<<"$text" || fail "qelview.1 does not say \"$phrase\""
   done

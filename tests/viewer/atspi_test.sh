@@ -38,6 +38,13 @@ printf '1:Setup\n2:Scale\n3:Capacity\n3:Units\n2:Serial\n4:Baud\n3:Parity\n4:Sto
 pids+=($!)
 /usr/bin/python3 "$here/atspi_tree.py" outline $! || { cat "$work/outline.log" >&2; exit 1; }
 
+# A comparison: Scale removed, Serial renamed with its child kept, Display added.
+printf '1:Setup\n2:Scale\n2:Serial\n3:Baud\n' >"$work/old.QEL"
+printf '1:Setup\n2:Serial port\n3:Baud\n2:Display\n' >"$work/new.QEL"
+"$qelview" "$work/old.QEL" "$work/new.QEL" >"$work/comparison.log" 2>&1 &
+pids+=($!)
+/usr/bin/python3 "$here/atspi_tree.py" comparison $! || { cat "$work/comparison.log" >&2; exit 1; }
+
 "$qelview" "$work/missing.QEL" >"$work/box.log" 2>&1 &
 pids+=($!)
 /usr/bin/python3 "$here/atspi_tree.py" error-box $! || { cat "$work/box.log" >&2; exit 1; }

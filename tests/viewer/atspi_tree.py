@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Walks the accessibility tree of the qelview process PID over AT-SPI and checks it.
 
-usage: atspi_tree.py outline|error-box PID
+usage: atspi_tree.py outline|comparison|error-box PID
        atspi_tree.py failed-open PID FOLDER
 
 outline: each row of the sample outline is described by its level and its place among its
-siblings; error-box: the box names its icon and only its OK button says it has the focus. Both:
+siblings; comparison: each row of a comparison is named by its mark and caption and described by
+its place and what became of it; error-box: the box names its icon and only its OK button says it has the focus. Both:
 nothing claims to be showing without a size of its own. failed-open: while the error box of a
 failed File, Open shows, the folder that the closed dialog listed fills in as the whole tree is
 walked again and again; the dialog's detail view must then list the folder as it is now, and the
@@ -82,6 +83,26 @@ def check_outline(pid):
                   if name == "Separator" and "tool bar" in path]
     if len(separators) != 2 or any(s.contains(pyatspi.STATE_SHOWING) for _, s in separators):
         problems.append(f"tool-bar separators {[p for p, _ in separators]}")
+    return problems
+
+
+def check_comparison(pid):
+    expected = [
+        ("* Setup", "level 1, 1 of 1, holds changes"),
+        ("\u2212 Scale", "level 2, 1 of 3, removed"),
+        ("~ Serial \u2192 Serial port", "level 2, 2 of 3, changed from Serial"),
+        ("  Baud", "level 3, 1 of 1"),
+        ("+ Display", "level 2, 3 of 3, added"),
+    ]
+    app = find_app(pid, lambda a: len(rows(a)) == len(expected))
+    if app is None:
+        return ["the comparison's rows never reached the accessibility bus"]
+    problems = []
+    if rows(app) != expected:
+        problems.append(f"rows {rows(app)}")
+    labels = [name for _, _, role, name, _, _, _ in walk(app, places=False) if role == "label"]
+    if "old.QEL \u2192 new.QEL: 1 removed, 1 added, 1 changed" not in labels:
+        problems.append(f"labels {labels}")
     return problems
 
 
@@ -191,6 +212,8 @@ def main():
         problems = check_failed_open(pid, sys.argv[3])
     elif what == "outline":
         problems = check_outline(pid)
+    elif what == "comparison":
+        problems = check_comparison(pid)
     else:
         problems = check_error_box(pid)
     for problem in problems:

@@ -160,6 +160,11 @@ void MainWindowTest::menuItems_data() {
                         << "" << QKeySequence() << "" << true;
     QTest::newRow("Exit1") << "Exit1"
                            << "&Exit" << QKeySequence(Qt::ALT | Qt::Key_X) << "" << false;
+    QTest::newRow("N2") << "N2"
+                        << "" << QKeySequence() << "" << true;
+    QTest::newRow("CompareWith1") << "CompareWith1"
+                                  << "Compare &With..." << QKeySequence()
+                                  << "Compare the settings open with another file" << false;
     QTest::newRow("Edit1") << "Edit1"
                            << "&Edit" << QKeySequence() << "" << false;
     QTest::newRow("CopytoClipboard1") << "CopytoClipboard1"
@@ -207,7 +212,9 @@ void MainWindowTest::menusHoldTheirItemsInOrder() {
     };
     QCOMPARE(window_->menuBar(), MainMenu());
     QCOMPARE(names(MainMenu()->actions()), QStringList({"File1", "Edit1", "Help1"}));
-    QCOMPARE(names(Menu("File1")->actions()), QStringList({"Open1", "N1", "Exit1"}));
+    // Compare With comes after the items File has always had.
+    QCOMPARE(names(Menu("File1")->actions()),
+             QStringList({"Open1", "N1", "Exit1", "N2", "CompareWith1"}));
     QCOMPARE(names(Menu("Edit1")->actions()), QStringList({"CopytoClipboard1"}));
     QCOMPARE(names(Menu("Help1")->actions()), QStringList({"muHelp", "Sp1", "About1"}));
     QCOMPARE(names(Menu("PopuptvMenu")->actions()),

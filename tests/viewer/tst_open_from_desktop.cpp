@@ -113,8 +113,8 @@ private slots:
     void missingFileFromTheCommandLineIsReported();
     void nextOpenOffersTheFileFromTheCommandLine();
 
-    void dragIsAcceptedForOneLocalFileOnly_data();
-    void dragIsAcceptedForOneLocalFileOnly();
+    void dragIsAcceptedForOneOrTwoLocalFiles_data();
+    void dragIsAcceptedForOneOrTwoLocalFiles();
     void refusedDropOpensNothing_data();
     void refusedDropOpensNothing();
     void dropsReachTheWindow();
@@ -188,16 +188,18 @@ void OpenFromDesktopTest::commandLine_data() {
         << Args{"-platform", "offscreen", "-style", "fusion", "-reverse", "a.QEL"} << run
         << QByteArray("a.QEL") << "";
     QTest::newRow("--help") << Args{"--help"} << help << QByteArray() << "Usage: qelview";
-    QTest::newRow("-h") << Args{"-h"} << help << QByteArray() << "[FILE]";
+    QTest::newRow("-h") << Args{"-h"} << help << QByteArray() << "[FILE | OLD NEW]";
     QTest::newRow("--version") << Args{"--version"} << version << QByteArray()
                                << "qelview " QEL_VERSION;
     QTest::newRow("-v with a file") << Args{"a.QEL", "-v"} << version << QByteArray() << "qelview";
     // Wrong usage: a sentence, as qeloutline's complaints are, then the usage line.
-    const QString usage = QStringLiteral("\nUsage: qelview [options] [FILE]\n");
+    const QString usage = QStringLiteral("\nUsage: qelview [options] [FILE | OLD NEW]\n");
     QTest::newRow("unknown option")
         << Args{"--bogus"} << misuse << QByteArray() << "qelview: Unknown option 'bogus'." + usage;
-    QTest::newRow("two files") << Args{"a.QEL", "b.QEL"} << misuse << QByteArray()
-                               << "qelview: Only one FILE can be given." + usage;
+    // Two are compared (tst_compare.cpp); three are too many.
+    QTest::newRow("three files")
+        << Args{"a.QEL", "b.QEL", "c.QEL"} << misuse << QByteArray()
+        << "qelview: At most two FILEs can be given (OLD NEW to compare)." + usage;
     QTest::newRow("Qt option without its value")
         << Args{"-platform"} << misuse << QByteArray()
         << "qelview: Missing value after '-platform'." + usage;
@@ -232,16 +234,19 @@ void OpenFromDesktopTest::helpVersionAndMisuseNeedNoDisplay_data() {
     QTest::newRow("--version") << QStringList{"--version"} << 0
                                << QByteArray("qelview " QEL_VERSION "\n") << QByteArray();
     QTest::newRow("--help") << QStringList{"--help"} << 0
-                            << QByteArray("Usage: qelview [options] [FILE]\n") << QByteArray();
+                            << QByteArray("Usage: qelview [options] [FILE | OLD NEW]\n")
+                            << QByteArray();
     QTest::newRow("Qt's option and --version")
         << QStringList{"-platform", "xcb", "--version"} << 0
         << QByteArray("qelview " QEL_VERSION "\n") << QByteArray();
     QTest::newRow("unknown option")
         << QStringList{"--bogus"} << 2 << QByteArray()
-        << QByteArray("qelview: Unknown option 'bogus'.\nUsage: qelview [options] [FILE]\n");
-    QTest::newRow("two files")
-        << QStringList{"a.QEL", "b.QEL"} << 2 << QByteArray()
-        << QByteArray("qelview: Only one FILE can be given.\nUsage: qelview [options] [FILE]\n");
+        << QByteArray("qelview: Unknown option 'bogus'.\nUsage: qelview [options] [FILE | OLD "
+                      "NEW]\n");
+    QTest::newRow("three files") << QStringList{"a.QEL", "b.QEL", "c.QEL"} << 2 << QByteArray()
+                                 << QByteArray("qelview: At most two FILEs can be given (OLD NEW "
+                                               "to compare).\nUsage: qelview [options] [FILE | "
+                                               "OLD NEW]\n");
 }
 
 void OpenFromDesktopTest::helpVersionAndMisuseNeedNoDisplay() {
@@ -415,6 +420,10 @@ std::unique_ptr<QMimeData> OpenFromDesktopTest::DragData(const QString& kind) co
         return UrlData({FileUrl(good), FileUrl(Path(kLatin1Name))});
     if (kind == u"same-twice")
         return UrlData({FileUrl(good), FileUrl(good)});
+    if (kind == u"three")
+        return UrlData({FileUrl(good), FileUrl(Path(kLatin1Name)), FileUrl(good)});
+    if (kind == u"file-remote")
+        return UrlData({FileUrl(good), "https://example.org/good.QEL"});
     if (kind == u"remote")
         return UrlData({"https://example.org/good.QEL"});
     if (kind == u"host")
@@ -424,32 +433,34 @@ std::unique_ptr<QMimeData> OpenFromDesktopTest::DragData(const QString& kind) co
     return data;
 }
 
-void OpenFromDesktopTest::dragIsAcceptedForOneLocalFileOnly_data() {
+void OpenFromDesktopTest::dragIsAcceptedForOneOrTwoLocalFiles_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("one local file") << "file" << true;
     QTest::newRow("one local file, host localhost") << "localhost" << true;
     QTest::newRow("a folder") << "folder" << true;
-    QTest::newRow("two files") << "two" << false;
-    QTest::newRow("the same file twice") << "same-twice" << false;
+    QTest::newRow("two files, to compare") << "two" << true;
+    QTest::newRow("the same file twice, to compare") << "same-twice" << true;
+    QTest::newRow("three files") << "three" << false;
+    QTest::newRow("a file and a remote address") << "file-remote" << false;
     QTest::newRow("remote address") << "remote" << false;
     QTest::newRow("file on another host") << "host" << false;
     QTest::newRow("plain text") << "text" << false;
     QTest::newRow("a path as plain text") << "path-text" << false;
 }
 
-void OpenFromDesktopTest::dragIsAcceptedForOneLocalFileOnly() {
+void OpenFromDesktopTest::dragIsAcceptedForOneOrTwoLocalFiles() {
     QFETCH(QString, kind);
     QFETCH(bool, accepted);
     const std::unique_ptr<QMimeData> data = DragData(kind);
     QCOMPARE(DragEnters(*data), accepted);
-    QCOMPARE(qel::platform::DroppedFile(data.get()).has_value(), accepted);
+    QCOMPARE(qel::platform::DroppedFiles(data.get()).has_value(), accepted);
 }
 
 void OpenFromDesktopTest::refusedDropOpensNothing_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("two files") << "two";
-    QTest::newRow("the same file twice") << "same-twice";
+    QTest::newRow("three files") << "three";
+    QTest::newRow("a file and a remote address") << "file-remote";
     QTest::newRow("remote address") << "remote";
     QTest::newRow("file on another host") << "host";
     QTest::newRow("a path as plain text") << "path-text";
@@ -458,8 +469,8 @@ void OpenFromDesktopTest::refusedDropOpensNothing_data() {
 void OpenFromDesktopTest::refusedDropOpensNothing() {
     // Refused as the drag enters; a drop that carries it all the same is refused too. Qt hands a
     // drop only to a widget that took the drag as it entered, so the drag enters with one file,
-    // and the drop brings the data of kind. Both files of "two files" hold kFile, so an open of
-    // either would show its outline.
+    // and the drop brings the data of kind. The files of "three files" hold kFile, so an open of
+    // any of them would show its outline.
     QFETCH(QString, kind);
     const std::unique_ptr<QMimeData> data = DragData(kind);
     const auto box = std::make_shared<BoxSeen>();

@@ -8,22 +8,25 @@
 
 namespace qel::platform {
 
-std::optional<std::string> DroppedFile(const QMimeData* data) {
+std::optional<std::vector<std::string>> DroppedFiles(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls())
         return std::nullopt;
     const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1)
+    if (urls.isEmpty() || urls.size() > kMaxDroppedFiles)
         return std::nullopt;
-    const QUrl& url = urls.front();
-    if (!url.isLocalFile())
-        return std::nullopt;
-    std::string name = LocalFileName(url);
-    if (name.empty())
-        return std::nullopt;
-    return name;
+    std::vector<std::string> names;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            return std::nullopt;
+        std::string name = LocalFileName(url);
+        if (name.empty())
+            return std::nullopt;
+        names.push_back(std::move(name));
+    }
+    return names;
 }
 
-TFileDrop::TFileDrop(QWidget& window, std::function<void(const std::string&)> open)
+TFileDrop::TFileDrop(QWidget& window, std::function<void(const std::vector<std::string>&)> open)
     : QObject(&window), open_(std::move(open)) {
     window.setAcceptDrops(true);
     window.installEventFilter(this);
@@ -34,7 +37,7 @@ bool TFileDrop::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(event);
-        if (DroppedFile(drag->mimeData()) && (drag->possibleActions() & Qt::CopyAction)) {
+        if (DroppedFiles(drag->mimeData()) && (drag->possibleActions() & Qt::CopyAction)) {
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
         } else {
@@ -44,17 +47,17 @@ bool TFileDrop::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        std::optional<std::string> path = DroppedFile(drop->mimeData());
-        if (!path) {
+        std::optional<std::vector<std::string>> paths = DroppedFiles(drop->mimeData());
+        if (!paths) {
             drop->ignore();
             return true;
         }
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
         // Once the drop has returned: the open may show a box, which must not hold up the
-        // program the file came from, waiting for the drop to end.
+        // program the files came from, waiting for the drop to end.
         QMetaObject::invokeMethod(
-            this, [this, file = std::move(*path)] { open_(file); }, Qt::QueuedConnection);
+            this, [this, files = std::move(*paths)] { open_(files); }, Qt::QueuedConnection);
         return true;
     }
     default:

@@ -7,8 +7,17 @@
 // text, so an item shows only the start of a long caption, kMaxShownCaption characters and "…":
 // that is all that painting, size hints, tool tips and assistive technology ever get. The store
 // keeps the whole caption.
+//
+// A comparison (ShowComparison) is shown as its merged outline, each item with its mark before the
+// caption: "−" removed, "+" added, "~" changed (then "OLD → NEW"), "*" holds changes, a blank
+// otherwise; a tint behind the row (orange removed, blue added, purple changed: colours told apart
+// with red-green colour blindness, translucent so that the palette's text stays legible in light
+// and dark palettes); and the mark in words (MarkRole) for assistive technology. A row shows no
+// more characters than one caption does, its mark and both captions of a changed row included. The
+// store holds only the caption (the new one, the old one of a removed item), so Find matches that.
 #pragma once
 
+#include "diff_outline.h"
 #include "tree_nodes.h"
 
 #include <QAbstractItemModel>
@@ -29,10 +38,13 @@ public:
 
     // What an item shows of caption: all of it when it has at most kMaxShownCaption characters,
     // otherwise its first kMaxShownCaption characters and "…".
-    [[nodiscard]] static QString ShownCaption(std::string_view caption);
-    // The length of ShownCaption(caption), in characters, without making it.
-    [[nodiscard]] static std::size_t ShownLength(std::size_t captionLength) noexcept {
-        return captionLength > kMaxShownCaption ? kMaxShownCaption + 1 : captionLength;
+    // The same with at most max characters before the "…".
+    [[nodiscard]] static QString ShownCaption(std::string_view caption,
+                                              std::size_t max = kMaxShownCaption);
+    // The length of ShownCaption(caption, max), in characters, without making it.
+    [[nodiscard]] static std::size_t ShownLength(std::size_t captionLength,
+                                                 std::size_t max = kMaxShownCaption) noexcept {
+        return captionLength > max ? max + 1 : captionLength;
     }
 
     // The outline shown: an empty one until Show() gives another.
@@ -40,6 +52,21 @@ public:
     // Shows outline (an empty one for null) in place of the one shown, as a model reset. The
     // outline must not change while it is shown.
     void Show(std::shared_ptr<const qel::TTreeNodes> outline) noexcept;
+    // Shows the merged outline of comparison with the marks of its items, as a model reset.
+    void ShowComparison(std::shared_ptr<const qel::TDiffOutline> comparison) noexcept;
+    // The comparison shown, or null while one outline is shown.
+    [[nodiscard]] const qel::TDiffOutline* Comparison() const noexcept { return comparison_.get(); }
+
+    // The mark of an item in words ("removed", "added", "changed from OLD", "holds changes"), for
+    // assistive technology; none for an unchanged item or outside a comparison.
+    static constexpr int MarkRole = Qt::UserRole + 1;
+
+    // The length, in characters before clipping, of what an item shows: the caption's length, and
+    // in a comparison also the mark's and an old caption's; the view measures its column by it
+    // (TTreeView::CaptionWidth), as the font is fixed-pitch.
+    [[nodiscard]] std::size_t CaptionLength(qel::TTreeNode node) const noexcept {
+        return comparison_ ? ComparedLength(node) : items_->CaptionLength(node);
+    }
 
     [[nodiscard]] QModelIndex IndexOf(qel::TTreeNode node) const;
     [[nodiscard]] static qel::TTreeNode NodeOf(const QModelIndex& index) noexcept {
@@ -67,12 +94,17 @@ private:
     [[nodiscard]] static bool IsLeaf(const QModelIndex& index) noexcept {
         return (index.internalId() & kLeafBit) != 0;
     }
+    [[nodiscard]] std::size_t ComparedLength(qel::TTreeNode node) const noexcept;
+    [[nodiscard]] QString ComparedCaption(qel::TTreeNode node) const;
+    [[nodiscard]] QVariant MarkBackground(qel::TTreeNode node) const;
+    [[nodiscard]] QString MarkDescription(qel::TTreeNode node) const;
 
     // Above the node's 32 bits; NodeOf leaves it out.
     static_assert(sizeof(quintptr) >= 8, "an index holds an item's 32-bit number and more");
     static constexpr quintptr kLeafBit = quintptr{1} << 32;
 
     std::shared_ptr<const qel::TTreeNodes> items_;
+    std::shared_ptr<const qel::TDiffOutline> comparison_;
 };
 
 } // namespace qel::platform

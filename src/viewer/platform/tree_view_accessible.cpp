@@ -20,6 +20,10 @@ QString ItemDescription(const QModelIndex& index) {
                               .arg(level)
                               .arg(index.row() + 1)
                               .arg(index.model()->rowCount(index.parent()));
+    // In a comparison, what became of the item.
+    const QString mark = index.data(TTreeNodesModel::MarkRole).toString();
+    if (!mark.isEmpty())
+        description += QStringLiteral(", ") + mark;
     if (level > TTreeView::kMaxExpandedLevel && index.model()->hasChildren(index))
         description += QStringLiteral(". ") + TTreeView::DepthNotice();
     return description;

@@ -32,8 +32,7 @@ QSize TCaptionDelegate::sizeHint(const QStyleOptionViewItem& option,
     const QWidget* widget = option.widget;
     const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
     QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &sample, QSize(), widget);
-    size.setWidth(
-        view_.CaptionWidth(view_.Items().Items().CaptionLength(TTreeNodesModel::NodeOf(index))));
+    size.setWidth(view_.CaptionWidth(view_.Items().CaptionLength(TTreeNodesModel::NodeOf(index))));
     return size;
 }
 
@@ -48,7 +47,7 @@ int TTreeView::ItemRight(std::size_t captionLength, int level) const {
 }
 
 std::size_t TTreeView::CaptionLength(const QModelIndex& index) const {
-    return items_->Items().CaptionLength(TTreeNodesModel::NodeOf(index));
+    return items_->CaptionLength(TTreeNodesModel::NodeOf(index));
 }
 
 void TTreeView::EnsureFixedPitch() {

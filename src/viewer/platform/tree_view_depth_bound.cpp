@@ -46,8 +46,9 @@ void EnsureLayoutMemory(std::size_t rows, std::size_t expandedItems) {
 class Expansion {
 public:
     // Throws EOutOfMemory when the room for the pass cannot be had.
-    Expansion(const qel::TTreeNodes& nodes, qel::TTreeNode node, int level, int untilLevel)
+    Expansion(const TTreeNodesModel& items, qel::TTreeNode node, int level, int untilLevel)
         : first_(node == qel::kNoNode ? 0 : std::size_t{node} + 1), lowestLevel_(level) {
+        const qel::TTreeNodes& nodes = items.Items();
         const std::size_t count = nodes.Count();
         qel::TranslateAllocationFailure([&] {
             marks_ = std::make_unique_for_overwrite<std::uint16_t[]>(count - first_);
@@ -69,7 +70,7 @@ public:
             }
             ++rows_;
             std::size_t& longest = longest_[static_cast<std::size_t>(itemLevel - level)];
-            longest = std::max(longest, nodes.CaptionLength(current) + 1);
+            longest = std::max(longest, items.CaptionLength(current) + 1);
             auto mark = static_cast<std::uint16_t>(itemLevel);
             if (nodes.ChildCount(current) != 0) {
                 if (itemLevel < untilLevel) {
@@ -152,7 +153,7 @@ bool TTreeView::ExpandSubtree(qel::TTreeNode node, int level, int untilLevel) {
     if (nodes.Count() == 0)
         return false;
     untilLevel = std::min(untilLevel, kMaxExpandedLevel);
-    const Expansion expansion(nodes, node, level, untilLevel);
+    const Expansion expansion(*items_, node, level, untilLevel);
     EnsureLayoutMemory(expansion.Rows(), expansion.ExpandedItems());
     // Expansions are only recorded here; the layout runs once, afterwards.
     scheduleDelayedItemsLayout();
@@ -273,7 +274,7 @@ void TTreeView::Expanded(const QModelIndex& index) {
     int widest = contentWidth_;
     for (std::size_t row = 0, count = nodes.ChildCount(node); row < count; ++row)
         widest =
-            std::max(widest, ItemRight(nodes.CaptionLength(nodes.Child(node, row)), level + 1));
+            std::max(widest, ItemRight(items_->CaptionLength(nodes.Child(node, row)), level + 1));
     if (widest != contentWidth_) {
         contentWidth_ = widest;
         updateGeometries();
