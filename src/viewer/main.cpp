@@ -189,9 +189,10 @@ void TFrmMain::OpenFileFromCommandLine(const std::string& path) {
 
 void TFrmMain::CompareFiles(const std::string& oldPath, const std::string& newPath) {
     Application().Dispatch([this, &oldPath, &newPath] {
-        document_->Load(oldPath);
+        // The new file first: when either file cannot be read, the view stays as it was.
         auto newDocument = std::make_unique<qel::viewer::TOpenDocument>();
         newDocument->Load(newPath);
+        document_->Load(oldPath);
         Compare(std::move(newDocument));
     });
 }
@@ -200,9 +201,9 @@ void TFrmMain::CompareFilesFromCommandLine(const std::string& oldPath, const std
     Application().Dispatch([this, &oldPath, &newPath] {
         // The old file's name last, so that the next File, Open offers it.
         const std::string newName = FromCommandLine(newPath);
-        document_->Load(FromCommandLine(oldPath));
         auto newDocument = std::make_unique<qel::viewer::TOpenDocument>();
         newDocument->Load(newName);
+        document_->Load(FromCommandLine(oldPath));
         Compare(std::move(newDocument));
     });
 }

@@ -63,7 +63,8 @@ public:
     // folder first, and the next File, Open offers it as after a confirmed dialog.
     void OpenFileFromCommandLine(const std::string& path);
     // Opens oldPath and compares it with newPath, as File, Open and then Compare With do; a file
-    // that cannot be read is reported and ends the command there. The first form is for a drop,
+    // that cannot be read is reported and leaves the view as it was (the new file is read
+    // first). The first form is for a drop,
     // the second for the command line, whose names it makes absolute as OpenFileFromCommandLine.
     void CompareFiles(const std::string& oldPath, const std::string& newPath);
     void CompareFilesFromCommandLine(const std::string& oldPath, const std::string& newPath);

@@ -18,6 +18,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 using qel::test::BoxSeen;
@@ -116,6 +118,7 @@ private slots:
     void compareWithNeedsAnOpenFile();
     void lineNamesTheFilesAndCounts();
     void unreadableSecondFileLeavesTheView();
+    void unreadableFileOfAPairLeavesTheView();
     void openLeavesTheComparison();
     void altDownAndUpGoFromDifferenceToDifference();
     void altDownSelectsTheShownAncestorOfADeepDifference();
@@ -307,6 +310,26 @@ void CompareTest::unreadableSecondFileLeavesTheView() {
     QCOMPARE(Dump(*window_->tvSettings()), before);
     QVERIFY(window_->Comparison() != nullptr);
     QCOMPARE(Line(), QStringLiteral("old.QEL \u2192 new.QEL: 2 removed, 2 added, 1 changed"));
+}
+
+// A pair from a drop or the command line: when either file cannot be read, the comparison shown
+// before stays, with its line.
+void CompareTest::unreadableFileOfAPairLeavesTheView() {
+    CompareFiles(kOld, kNew);
+    const QString before = Dump(*window_->tvSettings());
+    const QString line = Line();
+    qel::test::WriteFile(Path("other.QEL"), "1:Other\n");
+    const std::string other = Bytes(Path("other.QEL"));
+    const std::string missing = Bytes(Path("missing.QEL"));
+    for (const auto& [oldPath, newPath] : {std::pair{other, missing}, std::pair{missing, other}}) {
+        const auto box = std::make_shared<BoxSeen>();
+        qel::test::RecordNextBox(window_.get(), box);
+        window_->CompareFiles(oldPath, newPath);
+        QTRY_VERIFY(box->shown);
+        QCOMPARE(Dump(*window_->tvSettings()), before);
+        QCOMPARE(Line(), line);
+        QCOMPARE(window_->Document().FileName(), Bytes(Path("old.QEL")));
+    }
 }
 
 void CompareTest::openLeavesTheComparison() {
