@@ -55,9 +55,12 @@ private:
     int code_;
 };
 
-void WriteAll(int fd, std::string_view bytes) {
+// Messages, the help and the version are UTF-8, as are the --utf8 and --json forms; the plain text
+// form writes the captions' bytes, Windows-1252.
+void WriteAll(int fd, std::string_view bytes,
+              qel::cli::TextEncoding encoding = qel::cli::TextEncoding::Utf8) {
     while (!bytes.empty()) {
-        const std::ptrdiff_t n = qel::cli::WriteSome(fd, bytes.data(), bytes.size());
+        const std::ptrdiff_t n = qel::cli::WriteSome(fd, bytes.data(), bytes.size(), encoding);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -88,7 +91,11 @@ int UsageError(std::string_view complaint) {
 }
 
 void WriteOutline(qel::InputFile& input, qel::OutputForm form) {
-    qel::BufferedOutput out([](std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); });
+    const qel::cli::TextEncoding encoding = form == qel::OutputForm::Text
+                                                ? qel::cli::TextEncoding::Windows1252
+                                                : qel::cli::TextEncoding::Utf8;
+    qel::BufferedOutput out(
+        [encoding](std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes, encoding); });
     qel::WriteStreamedOutline(input, form, out);
 }
 
