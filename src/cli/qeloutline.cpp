@@ -1,6 +1,7 @@
 // qeloutline: prints the outline of a settings file as text or JSON, for scripts and reports,
 // writing as it reads, from a file, a pipe or standard input.
 #include "errors.h"
+#include "help_switch.h"
 #include "input_file.h"
 #include "outline_writer.h"
 #include "program_system.h"
@@ -25,14 +26,16 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 constexpr std::string_view kUsage = "Usage: qeloutline [--json] [--utf8] [FILE]\n";
+// Lines of at most 79 characters: a console 80 columns wide wraps a full line before its end.
 constexpr std::string_view kHelp =
     "Usage: qeloutline [--json] [--utf8] [FILE]\n"
     "\n"
-    "Prints the outline of a QEL settings file, as the QEL Viewer shows it, as it reads the\n"
-    "file. FILE - or no FILE reads standard input (which must not be a terminal then).\n"
+    "Prints the outline of a QEL settings file, as the QEL Viewer shows it, as it\n"
+    "reads the file. FILE - or no FILE reads standard input (which must not be a\n"
+    "terminal then).\n"
     "\n"
-    "  (default)   one line per item in file order, indented by two blanks per level,\n"
-    "              each caption's bytes as they are\n"
+    "  (default)   one line per item in file order, indented by two blanks per\n"
+    "              level, each caption's bytes as they are\n"
     "  --utf8      the same, each byte written as the character the viewer shows\n"
     "              (Windows-1252) in UTF-8\n"
     "  --json      {\"outline\":ITEM,\"remaining\":[LINE,...]}, where ITEM is\n"
@@ -106,7 +109,7 @@ int Run(int argc, char** argv) {
     const char* fileName = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (!optionsEnded && arg == "--help") {
+        if (!optionsEnded && (arg == "--help" || qel::IsSystemHelpSwitch(arg))) {
             WriteAll(STDOUT_FILENO, kHelp);
             return kExitOk;
         }
