@@ -9,7 +9,8 @@
 
 namespace qel::platform {
 
-// The name of the style to create (QStyleFactory); Fusion when that one is missing.
+// The name of the style to create (QStyleFactory), once the application exists; Fusion when that
+// one is missing.
 [[nodiscard]] QString NativeStyleName();
 
 // Whether the open dialog is the system's own, when the platform offers one (Qt's offscreen
