@@ -24,8 +24,8 @@ version=${name#qelview-}
 version=${version%-win64}
 parent=$(dirname "$stage")
 symbols=$parent/$name-symbols
-mkdir -p "$dist"
-dist=$(realpath "$dist")
+mkdir -p "$dist" "$work"
+dist=$(realpath "$dist") work=$(realpath "$work")
 rm -rf "$symbols"
 rm -f "$dist/$name.zip" "$dist/$name-symbols.zip" "$dist/qelview-$version-setup.exe" \
   "$dist/SHA256SUMS"
@@ -60,7 +60,6 @@ fi
 
 # What the installer installs, folder by folder; the uninstaller removes exactly that: each file,
 # then each folder, deepest first.
-mkdir -p "$work"
 (
   cd "$stage"
   find . -type d | LC_ALL=C sort | while IFS= read -r folder; do
