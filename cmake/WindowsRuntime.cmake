@@ -8,8 +8,9 @@ function(qel_static_runtime target)
 endfunction()
 
 # What a Qt program needs beside it on Windows, once Qt is found: QEL_WINDOWS_DLLS (Qt's DLLs in
-# QT_COMPONENTS and the C++ runtime they were linked with), QEL_WINDOWS_PLATFORMS (the Windows and
-# offscreen platform plugins, for folder platforms/) and QEL_WINDOWS_STYLES (folder styles/), as
+# QT_COMPONENTS and the C++ runtime they were linked with), QEL_WINDOWS_PLATFORMS (the Windows
+# platform plugin, for folder platforms/), QEL_WINDOWS_TEST_PLATFORMS (the offscreen one, which
+# only the tests load, so it stays in the build) and QEL_WINDOWS_STYLES (folder styles/), as
 # paths or generator expressions.
 function(qel_windows_runtime_files)
   cmake_parse_arguments(arg "" "" "QT_COMPONENTS" ${ARGN})
@@ -30,8 +31,8 @@ function(qel_windows_runtime_files)
     set(styles $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>)
   endif()
   set(QEL_WINDOWS_DLLS ${dlls} PARENT_SCOPE)
-  set(QEL_WINDOWS_PLATFORMS $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
-      $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin> PARENT_SCOPE)
+  set(QEL_WINDOWS_PLATFORMS $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> PARENT_SCOPE)
+  set(QEL_WINDOWS_TEST_PLATFORMS $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin> PARENT_SCOPE)
   set(QEL_WINDOWS_STYLES ${styles} PARENT_SCOPE)
 endfunction()
 
@@ -43,7 +44,8 @@ function(qel_copy_windows_runtime)
   add_custom_target(qel_windows_runtime ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bin}/platforms ${bin}/styles
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QEL_WINDOWS_DLLS} ${bin}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QEL_WINDOWS_PLATFORMS} ${bin}/platforms
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QEL_WINDOWS_PLATFORMS}
+            ${QEL_WINDOWS_TEST_PLATFORMS} ${bin}/platforms
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QEL_WINDOWS_STYLES} ${bin}/styles
     COMMENT "Copying Qt's DLLs and plugins beside the programs"
     VERBATIM)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds QEL Viewer for 64-bit Windows on Debian 12 and tests it under Wine: installs what it needs
 # (apt-get), builds Qt for Windows from Debian's own source once (scripts/build-qt-windows.sh,
-# cached outside the checkout), cross-builds qelview.exe, qeloutline.exe and the tests that port
+# cached outside the checkout), cross-builds QELView.exe, qeloutline.exe and the tests that port
 # (preset `windows`, warnings as errors), runs them under Wine in a private Wine prefix, and leaves
 # the zip and the installer in build/windows/dist/.
 #
@@ -17,7 +17,7 @@ started=$SECONDS
 
 source scripts/packages.sh
 packages=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix googletest wine wine64 nsis zip unzip
-  xvfb xdotool imagemagick librsvg2-bin qt6-base-dev)
+  xvfb xdotool imagemagick librsvg2-bin qt6-base-dev bsdutils)
 install_packages "${packages[@]}"
 
 # The Linux qeloutline to compare with.
@@ -54,23 +54,20 @@ cmake --preset windows -DQEL_LINUX_QELOUTLINE="$linux_qeloutline" -DQEL_BUILD_VI
 cmake --build --preset windows
 ctest --preset windows
 
-# The folder that runs where it is unpacked, its zip, and the installer made from it.
+# The folder that runs where it is unpacked, its zip, and the installer made from it, the same
+# bytes from the same commit: every time in them is the commit's (or, in a source tarball without
+# git, the date of the changelog's release entry), as SOURCE_DATE_EPOCH gives it when set.
 version=$(sed -n 's/^project(QELViewer VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(scripts/source-date-epoch.sh)}
 dist=$build/dist
 stage=$build/stage/qelview-$version-win64
 cmake --install "$build" --prefix "$stage" >"$build/install.log"
-mkdir -p "$dist"
-(cd "$build/stage" && zip -qr -X "$dist/qelview-$version-win64.zip" "qelview-$version-win64")
-# The uninstaller removes exactly what was installed: each file, then each folder, deepest first.
-(
-  cd "$stage"
-  find . -type f | LC_ALL=C sort | sed 's|^\./||; s|/|\\|g; s|.*|  Delete "$INSTDIR\\&"|'
-  find . -mindepth 1 -type d | LC_ALL=C sort -r | sed 's|^\./||; s|/|\\|g; s|.*|  RMDir "$INSTDIR\\&"|'
-) >"$build/files.nsh"
-makensis -V2 -DSTAGE="$stage" -DFILES="$build/files.nsh" \
-  -DOUTFILE="$dist/qelview-$version-setup.exe" "$build/qelview.nsi" >"$build/makensis.log"
+packaging/windows/make-dist.sh "$stage" "$dist" "$build/qelview.nsi" "$build/installer" \
+  "$SOURCE_DATE_EPOCH"
+tests/windows/dist_test.sh "$dist" "$SOURCE_DATE_EPOCH"
 tests/windows/installer_test.sh "$dist/qelview-$version-setup.exe" "$linux_qeloutline"
-tests/windows/window_test.sh "$stage/qelview.exe" "$build/window"
+tests/windows/window_test.sh "$stage/QELView.exe" "$build/window"
 
 echo "windows.sh: done in $((SECONDS - started)) s; in $dist:"
 ls -l "$dist"
+cat "$dist/SHA256SUMS"

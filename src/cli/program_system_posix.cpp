@@ -4,8 +4,12 @@
 
 namespace qel::cli {
 
-std::ptrdiff_t WriteSome(int fd, const char* bytes, std::size_t size) noexcept {
+std::ptrdiff_t WriteSome(int fd, const char* bytes, std::size_t size, TextEncoding) noexcept {
     return ::write(fd, bytes, size);
+}
+
+bool IsConsole(int) noexcept {
+    return false;
 }
 
 bool StandardInputIsTerminal() noexcept {

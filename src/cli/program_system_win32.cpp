@@ -1,51 +1,84 @@
 #include "program_system.h"
 #include "utf16.h"
 
+#include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <io.h>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 #include <windows.h>
 
 namespace qel::cli {
 
-std::ptrdiff_t WriteSome(int fd, const char* bytes, std::size_t size) noexcept {
+namespace {
+
+// Older consoles refuse a single WriteConsoleW call of more than about 64 KB.
+constexpr std::size_t kConsolePiece = 8192;
+
+bool WriteCharacters(HANDLE console, std::u16string_view characters) {
+    while (!characters.empty()) {
+        std::size_t piece = characters.size() < kConsolePiece ? characters.size() : kConsolePiece;
+        // A surrogate pair stays together.
+        if (piece < characters.size() && characters[piece - 1] >= 0xD800 &&
+            characters[piece - 1] <= 0xDBFF)
+            --piece;
+        DWORD written = 0;
+        if (::WriteConsoleW(console, characters.data(), static_cast<DWORD>(piece), &written,
+                            nullptr) == 0 ||
+            written == 0)
+            return false;
+        characters.remove_prefix(written);
+    }
+    return true;
+}
+
+// The characters of what has been written to each descriptor that is a console, by descriptor.
+std::vector<std::optional<ConsoleText>> consoleTexts;
+
+} // namespace
+
+std::ptrdiff_t WriteSome(int fd, const char* bytes, std::size_t size,
+                         TextEncoding encoding) noexcept {
+    if (IsConsole(fd)) {
+        try {
+            const auto at = static_cast<std::size_t>(fd);
+            if (at >= consoleTexts.size())
+                consoleTexts.resize(at + 1);
+            std::optional<ConsoleText>& text = consoleTexts[at];
+            if (!text || text->Encoding() != encoding)
+                text.emplace(encoding);
+            const std::u16string characters = text->Convert({bytes, size});
+            const auto console = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+            if (!WriteCharacters(console, characters)) {
+                errno = EIO;
+                return -1;
+            }
+        } catch (const std::bad_alloc&) {
+            errno = ENOMEM;
+            return -1;
+        }
+        return static_cast<std::ptrdiff_t>(size);
+    }
     // _write takes an unsigned count and returns an int.
     const auto count = static_cast<unsigned>(size < INT_MAX ? size : std::size_t{1} << 30);
     return ::_write(fd, bytes, count);
 }
 
-bool StandardInputIsTerminal() noexcept {
-    // _isatty is also true for NUL and any other character device; only a console is a terminal.
+bool IsConsole(int fd) noexcept {
+    // _isatty is also true for NUL and any other character device; only a console has a mode.
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
     DWORD mode = 0;
-    return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+bool StandardInputIsTerminal() noexcept {
+    return IsConsole(0);
 }
 
 } // namespace qel::cli
-
-namespace {
-
-// A console shows what the program writes as UTF-8 (--utf8, messages with non-ASCII names) while
-// it runs; the user's code page comes back afterwards.
-class ConsoleUtf8 {
-public:
-    ConsoleUtf8() noexcept : previous_(::GetConsoleOutputCP()) {
-        if (previous_ != 0)
-            ::SetConsoleOutputCP(CP_UTF8);
-    }
-    ConsoleUtf8(const ConsoleUtf8&) = delete;
-    ConsoleUtf8& operator=(const ConsoleUtf8&) = delete;
-    ~ConsoleUtf8() {
-        if (previous_ != 0)
-            ::SetConsoleOutputCP(previous_);
-    }
-
-private:
-    UINT previous_;
-};
-
-} // namespace
 
 // The wide entry point (-municode): arguments come in UTF-16, whatever the ANSI code page, and go
 // on as UTF-8, which the file input turns back into the wide name. The C runtime would otherwise
@@ -53,7 +86,6 @@ private:
 int wmain(int argc, wchar_t** argv) {
     for (const int fd : {0, 1, 2})
         ::_setmode(fd, _O_BINARY);
-    const ConsoleUtf8 console;
     std::vector<std::string> arguments;
     std::vector<char*> pointers;
     arguments.reserve(static_cast<std::size_t>(argc));

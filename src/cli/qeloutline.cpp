@@ -4,6 +4,7 @@
 #include "content.h"
 #include "diff_output.h"
 #include "errors.h"
+#include "help_switch.h"
 #include "input_file.h"
 #include "outline_builder.h"
 #include "outline_diff.h"
@@ -37,15 +38,17 @@ constexpr int kExitTrouble = 2;
 
 constexpr std::string_view kUsage = "Usage: qeloutline [--json] [--utf8] [FILE]\n"
                                     "       qeloutline --diff [--json] [--utf8] OLD NEW\n";
+// Lines of at most 79 characters: a console 80 columns wide wraps a full line before its end.
 constexpr std::string_view kHelp =
     "Usage: qeloutline [--json] [--utf8] [FILE]\n"
     "       qeloutline --diff [--json] [--utf8] OLD NEW\n"
     "\n"
-    "Prints the outline of a QEL settings file, as the QEL Viewer shows it, as it reads the\n"
-    "file. FILE - or no FILE reads standard input (which must not be a terminal then).\n"
+    "Prints the outline of a QEL settings file, as the QEL Viewer shows it, as it\n"
+    "reads the file. FILE - or no FILE reads standard input (which must not be a\n"
+    "terminal then).\n"
     "\n"
-    "  (default)   one line per item in file order, indented by two blanks per level,\n"
-    "              each caption's bytes as they are\n"
+    "  (default)   one line per item in file order, indented by two blanks per\n"
+    "              level, each caption's bytes as they are\n"
     "  --utf8      the same, each byte written as the character the viewer shows\n"
     "              (Windows-1252) in UTF-8\n"
     "  --json      {\"outline\":ITEM,\"remaining\":[LINE,...]}, where ITEM is\n"
@@ -78,9 +81,12 @@ private:
     int code_;
 };
 
-void WriteAll(int fd, std::string_view bytes) {
+// Messages, the help and the version are UTF-8, as are the --utf8 and --json forms; the plain text
+// form writes the captions' bytes, Windows-1252.
+void WriteAll(int fd, std::string_view bytes,
+              qel::cli::TextEncoding encoding = qel::cli::TextEncoding::Utf8) {
     while (!bytes.empty()) {
-        const std::ptrdiff_t n = qel::cli::WriteSome(fd, bytes.data(), bytes.size());
+        const std::ptrdiff_t n = qel::cli::WriteSome(fd, bytes.data(), bytes.size(), encoding);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -111,7 +117,11 @@ int UsageError(std::string_view complaint) {
 }
 
 void WriteOutline(qel::InputFile& input, qel::OutputForm form) {
-    qel::BufferedOutput out([](std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); });
+    const qel::cli::TextEncoding encoding = form == qel::OutputForm::Text
+                                                ? qel::cli::TextEncoding::Windows1252
+                                                : qel::cli::TextEncoding::Utf8;
+    qel::BufferedOutput out(
+        [encoding](std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes, encoding); });
     qel::WriteStreamedOutline(input, form, out);
 }
 
@@ -160,7 +170,7 @@ int Run(int argc, char** argv) {
     std::vector<std::string> names; // every file name given, for --diff
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (!optionsEnded && arg == "--help") {
+        if (!optionsEnded && (arg == "--help" || qel::IsSystemHelpSwitch(arg))) {
             WriteAll(STDOUT_FILENO, kHelp);
             return kExitOk;
         }

@@ -3,8 +3,7 @@
 #include "main.h"
 #include "platform/application.h"
 #include "platform/file_names.h"
-
-#include <cstdio>
+#include "platform/program_output.h"
 
 int main(int argc, char* argv[]) {
     const qel::platform::ProgramArguments arguments(argc, argv);
@@ -13,10 +12,10 @@ int main(int argc, char* argv[]) {
     switch (command.action) {
     case qel::viewer::CommandLine::Action::Help:
     case qel::viewer::CommandLine::Action::Version:
-        std::fputs(command.output.toLocal8Bit().constData(), stdout);
+        qel::platform::ShowProgramOutput(command.output, qel::platform::OutputStream::Out);
         return 0;
     case qel::viewer::CommandLine::Action::Misuse:
-        std::fputs(command.output.toLocal8Bit().constData(), stderr);
+        qel::platform::ShowProgramOutput(command.output, qel::platform::OutputStream::Error);
         return qel::viewer::kMisuseStatus;
     case qel::viewer::CommandLine::Action::Run:
         break;

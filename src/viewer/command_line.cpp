@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "errors.h"
+#include "help_switch.h"
 #include "platform/file_names.h"
 
 #include <QCommandLineOption>
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <string>
+#include <string_view>
 
 namespace qel::viewer {
 
@@ -53,8 +55,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     const QString program = QStringLiteral("qelview");
     // Options are plain ASCII; the file name comes back exactly as it was given.
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.push_back(qel::platform::ArgumentText(argv[i]));
+    bool optionsEnded = false;
+    for (int i = 0; i < argc; ++i) {
+        // The system's own help switch (Windows' /?) asks for the help as --help does.
+        const bool help = i > 0 && !optionsEnded && qel::IsSystemHelpSwitch(argv[i]);
+        optionsEnded = optionsEnded || (i > 0 && std::string_view(argv[i]) == "--");
+        arguments.push_back(help ? QStringLiteral("--help") : qel::platform::ArgumentText(argv[i]));
+    }
     if (arguments.isEmpty())
         arguments.push_back(program);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -152,6 +153,27 @@ TEST(QelOutlineTest, HelpAndVersionGoToStdout) {
     const ProcessResult version = RunCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "qeloutline " QEL_VERSION "\n");
+}
+
+// A console 80 columns wide (Windows' default) shows each line of the help on one row.
+TEST(QelOutlineTest, HelpFitsEightyColumns) {
+    const ProcessResult help = RunCli({"--help"});
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start < help.out.size(); ++lines) {
+        const std::size_t end = help.out.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the help ends in a line break";
+        EXPECT_LE(end - start, 79u) << help.out.substr(start, end - start);
+        start = end + 1;
+    }
+    EXPECT_GT(lines, 10u);
+}
+
+// Windows' help switch is a path on POSIX, opened as any other (the root has no file "?").
+TEST(QelOutlineTest, SlashQuestionMarkIsAFileNameHere) {
+    const ProcessResult r = RunCli({"/?"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "qeloutline: Cannot open file /?.\n");
 }
 
 TEST(QelOutlineTest, AFailedWriteIsAnErrorNotASuccess) {

@@ -104,6 +104,7 @@ private slots:
     void commandLine();
     void helpVersionAndMisuseNeedNoDisplay_data();
     void helpVersionAndMisuseNeedNoDisplay();
+    void helpFitsEightyColumns();
 
     void fileFromTheCommandLineOpensThroughTheProgramsEntry_data();
     void fileFromTheCommandLineOpensThroughTheProgramsEntry();
@@ -184,6 +185,8 @@ void OpenFromDesktopTest::commandLine_data() {
     QTest::newRow("one file") << Args{"a.QEL"} << run << QByteArray("a.QEL") << "";
     QTest::newRow("bytes kept") << Args{kLatin1Name} << run << kLatin1Name << "";
     QTest::newRow("after --") << Args{"--", "-dash.QEL"} << run << QByteArray("-dash.QEL") << "";
+    // Windows' help switch; here a path like any other.
+    QTest::newRow("/? is a path") << Args{"/?"} << run << QByteArray("/?") << "";
     QTest::newRow("Qt's options let through")
         << Args{"-platform", "offscreen", "-style", "fusion", "-reverse", "a.QEL"} << run
         << QByteArray("a.QEL") << "";
@@ -267,6 +270,15 @@ void OpenFromDesktopTest::helpVersionAndMisuseNeedNoDisplay() {
         QVERIFY2(run.err.endsWith(err), run.err.constData());
     if (arguments.contains(QStringLiteral("--help")))
         QVERIFY(run.out.contains("--version"));
+}
+
+void OpenFromDesktopTest::helpFitsEightyColumns() {
+    // A console 80 columns wide (Windows' default) wraps a full line before its end.
+    const QString help = Parse({"--help"}).output;
+    const QStringList lines = help.split(u'\n');
+    QVERIFY(lines.size() > 5);
+    for (const QString& line : lines)
+        QVERIFY2(line.size() <= 79, qPrintable(line));
 }
 
 void OpenFromDesktopTest::fileFromTheCommandLineOpensThroughTheProgramsEntry_data() {

@@ -106,6 +106,8 @@ private slots:
     void captionsAreShownUpToTheBoundOnly();
     void expansionFollowsTheTreeWhateverOrderItemsWereAddedIn_data();
     void expansionFollowsTheTreeWhateverOrderItemsWereAddedIn();
+    void expandButtonIsDrawnEvenlyAtEveryScale_data();
+    void expandButtonIsDrawnEvenlyAtEveryScale();
 
 private:
     void Build(const QByteArray& text) { qel::test::ShowOutlineOf(*window_, text); }
@@ -600,6 +602,93 @@ void OutlineViewTest::expansionFollowsTheTreeWhateverOrderItemsWereAddedIn() {
     QCOMPARE(view.ShownRowCount(), 7);
     QVERIFY(widest > view.viewport()->width());
     QCOMPARE(view.columnWidth(0), widest);
+}
+
+void OutlineViewTest::expandButtonIsDrawnEvenlyAtEveryScale_data() {
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("expanded");
+    for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        const QByteArray percent = QByteArray::number(qRound(scale * 100)) + " %";
+        QTest::newRow(percent + ", minus") << scale << true;
+        QTest::newRow(percent + ", plus") << scale << false;
+    }
+}
+
+void OutlineViewTest::expandButtonIsDrawnEvenlyAtEveryScale() {
+    // The root's button, on a screen of the given scale: every line of the box and its bars as
+    // many device pixels thick as every other, the box square, the bars in its middle. (Lines
+    // drawn one logical pixel wide come out one or two pixels wide at 150 %.)
+    QFETCH(double, scale);
+    QFETCH(bool, expanded);
+    Build("1:Root\n2:Child\n");
+    TTreeView& view = View();
+    const QModelIndex root = view.model()->index(0, 0);
+    view.setExpanded(root, expanded);
+    QWidget* viewport = view.viewport();
+    QImage image(viewport->size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(view.palette().color(QPalette::Base));
+    viewport->render(&image);
+
+    const QRgb frame = view.palette().color(QPalette::Dark).rgb();
+    const QRgb bar = view.palette().color(QPalette::Text).rgb();
+    const QRect row = view.visualRect(root);
+    const QPointF logical(row.left() - view.indentation() + view.indentation() / 2 + 0.5,
+                          row.top() + row.height() / 2 + 0.5);
+    const QPoint centre(static_cast<int>(logical.x() * scale),
+                        static_cast<int>(logical.y() * scale));
+    const auto at = [&](int x, int y) {
+        return image.rect().contains(x, y) ? image.pixel(x, y) | 0xff000000u : 0u;
+    };
+    QCOMPARE(at(centre.x(), centre.y()), bar);
+    // The run of colour from (x, y) onwards in steps of (dx, dy): how many pixels.
+    const auto run = [&](int x, int y, int dx, int dy, QRgb colour) {
+        int n = 0;
+        while (at(x + n * dx, y + n * dy) == colour)
+            ++n;
+        return n;
+    };
+    // Walks from the centre in direction (dx, dy) past the bar and the room inside the box: the
+    // first pixel of the frame.
+    const auto frameFrom = [&](int dx, int dy) {
+        int n = 0;
+        while (n < 100 && at(centre.x() + n * dx, centre.y() + n * dy) != frame)
+            ++n;
+        return centre + QPoint(n * dx, n * dy);
+    };
+    const QPoint left = frameFrom(-1, 0), right = frameFrom(1, 0);
+    const QPoint top = frameFrom(0, -1), bottom = frameFrom(0, 1);
+    const int thickness = run(top.x(), top.y(), 0, -1, frame);
+    QVERIFY(thickness >= 1);
+    QCOMPARE(run(bottom.x(), bottom.y(), 0, 1, frame), thickness);
+    // Left and right just inside the top frame, where no line to the caption runs.
+    const int inside = top.y() + 1;
+    QCOMPARE(run(left.x(), inside, -1, 0, frame), thickness);
+    QCOMPARE(run(right.x(), inside, 1, 0, frame), thickness);
+    // Square, by the outer edges.
+    const int width = right.x() - left.x() + 1 + 2 * (thickness - 1);
+    const int height = bottom.y() - top.y() + 1 + 2 * (thickness - 1);
+    QCOMPARE(width, height);
+    QCOMPARE(run(left.x() - thickness + 1, top.y() - thickness + 1, 1, 0, frame), width);
+    // The minus bar, as thick as the frame, with as much room left as right, above as below.
+    const int barLeft = centre.x() - run(centre.x(), centre.y(), -1, 0, bar) + 1;
+    const int barRight = centre.x() + run(centre.x(), centre.y(), 1, 0, bar) - 1;
+    const int barTop = centre.y() - run(barLeft, centre.y(), 0, -1, bar) + 1;
+    const int barBottom = centre.y() + run(barLeft, centre.y(), 0, 1, bar) - 1;
+    QCOMPARE(barBottom - barTop + 1, thickness);
+    QCOMPARE(barLeft - left.x(), right.x() - barRight);
+    QCOMPARE(barTop - top.y(), bottom.y() - barBottom);
+    if (!expanded) {
+        // The plus's upright, as thick and as long as the bar, in the middle too.
+        const int uprightTop = centre.y() - run(centre.x(), centre.y(), 0, -1, bar) + 1;
+        const int uprightBottom = centre.y() + run(centre.x(), centre.y(), 0, 1, bar) - 1;
+        const int uprightLeft = centre.x() - run(centre.x(), uprightTop, -1, 0, bar) + 1;
+        const int uprightRight = centre.x() + run(centre.x(), uprightTop, 1, 0, bar) - 1;
+        QCOMPARE(uprightRight - uprightLeft + 1, thickness);
+        QCOMPARE(uprightBottom - uprightTop, barRight - barLeft);
+        QCOMPARE(uprightTop - top.y(), bottom.y() - uprightBottom);
+        QCOMPARE(uprightLeft - left.x(), right.x() - uprightRight);
+    }
 }
 
 QEL_VIEWER_TEST_MAIN(OutlineViewTest)

@@ -32,12 +32,9 @@ run() {
   echo "$status" >"$work/$who.status"
 }
 
-# same LABEL STDIN ARGS...: both programs, compared.
-same() {
-  local label=$1 input=$2
-  shift 2
-  run linux "$input" "$@"
-  run windows "$input" "$@"
+# compare LABEL: the last run of each program, stdout, stderr and exit status.
+compare() {
+  local label=$1
   checks=$((checks + 1))
   local part
   for part in out err status; do
@@ -48,6 +45,15 @@ same() {
       return 0
     fi
   done
+}
+
+# same LABEL STDIN ARGS...: both programs, compared.
+same() {
+  local label=$1 input=$2
+  shift 2
+  run linux "$input" "$@"
+  run windows "$input" "$@"
+  compare "$label"
 }
 
 # A first start of Wine may still be bringing up its services; let it finish before comparing.
@@ -103,6 +109,10 @@ same "unknown option" /dev/null --frobnicate
 same "two files" /dev/null a.QEL b.QEL
 same "--help" /dev/null --help
 same "--version" /dev/null --version
+# Windows' own help switch gives the help (on Linux /? is a path).
+run linux /dev/null --help
+run windows /dev/null /?
+compare "/? as --help"
 same "control bytes in a name" /dev/null $'esc\x1b[31m\tname.QEL'
 
 # Names with any character, by argument, from the folder they are in.

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "file_names.h"
 #include "modal_scope.h"
+#include "native_look.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,17 +42,19 @@ QString TApplication::TitleFromExecutable(const QString& path) {
 }
 
 void TApplication::Initialize() {
-    // Qt's own style, so that the window looks and measures the same on every desktop.
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        setStyle(fusion);
+    QStyle* style = QStyleFactory::create(NativeStyleName());
+    if (style == nullptr)
+        style = QStyleFactory::create(QStringLiteral("Fusion"));
+    if (style != nullptr)
+        setStyle(style);
     setWindowIcon(MainIcon());
 }
 
 QIcon TApplication::MainIcon() {
-    // The program's main icon resource holds the drawing and its renderings at 16 and 32 pixels.
+    // The program's main icon resource holds the drawing and its renderings at 16 to 256 pixels.
     // Qt's SVG icon engine (a plugin) draws the drawing at whatever size a title bar, a task
-    // switcher or a screen of high resolution asks for; without the plugin the renderings serve,
-    // scaled.
+    // switcher or a screen of high resolution asks for; without the plugin (the Windows build has
+    // none) the renderings serve, the next larger one scaled down.
     const QDir mainIcon(QStringLiteral(":/MAINICON"));
     QIcon icon(mainIcon.filePath(QStringLiteral("qelview.svg")));
     if (!icon.isNull() && !icon.pixmap(QSize(256, 256)).isNull())

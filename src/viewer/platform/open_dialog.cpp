@@ -2,6 +2,7 @@
 
 #include "file_names.h"
 #include "modal_scope.h"
+#include "native_look.h"
 
 #include <QAbstractItemView>
 #include <QFileSystemModel>
@@ -73,7 +74,7 @@ bool FilePatternProxy::filterAcceptsRow(int sourceRow, const QModelIndex& source
 
 TOpenDialog::TOpenDialog(QWidget* parent)
     : QFileDialog(parent), proxy_(new FilePatternProxy(this)) {
-    setOption(QFileDialog::DontUseNativeDialog, true);
+    setOption(QFileDialog::DontUseNativeDialog, !UseSystemFileDialog());
     // A viewer has no business renaming or deleting files from its open dialog.
     setOption(QFileDialog::ReadOnly, true);
     setAcceptMode(QFileDialog::AcceptOpen);

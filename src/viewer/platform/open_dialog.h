@@ -1,6 +1,8 @@
-// The file dialog of the Open command: Qt's own dialog (the same on every desktop), with a filter
-// written as "description|pattern" pairs, whose patterns match as on the system the viewer comes
-// from: without regard to case, and "*.*" matches every file, names without a dot too.
+// The file dialog of the Open command, with a filter written as "description|pattern" pairs, whose
+// patterns match as on the system the viewer comes from: without regard to case, and "*.*" matches
+// every file, names without a dot too. On Windows it is Windows' own dialog, which matches so
+// itself; elsewhere Qt's own dialog (the same on every desktop) with a filter proxy that matches
+// so (native_look.h).
 #pragma once
 
 #include <QFileDialog>

@@ -4,11 +4,48 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace qel::platform {
 
 namespace {
-// The plus/minus button.
+
+// The plus/minus button, in pixels at 100 %.
 constexpr int kButtonSize = 9;
+
+// Draws the button centred on the logical pixel centre, in whole device pixels: at a scale such as
+// 150 % a logical pixel is one and a half device pixels, and lines one logical pixel wide would
+// come out one or two device pixels wide by where they fall. Here each line is the same whole
+// number of device pixels, the box is square and the bars sit in its middle.
+void DrawButton(QPainter* painter, QPoint centre, bool expanded, const QPalette& palette) {
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QTransform toDevice = painter->deviceTransform();
+    const int line = std::max(1, static_cast<int>(ratio));
+    int side = std::max(kButtonSize, qRound(kButtonSize * ratio));
+    if ((side - line) % 2 != 0)
+        ++side;                           // the bars need as many pixels on either side
+    const int gap = line + qRound(ratio); // the frame and a pixel of room at 100 %
+    const QPointF middle = toDevice.map(QPointF(centre) + QPointF(0.5, 0.5));
+    const QRect box(qRound(middle.x() - side / 2.0), qRound(middle.y() - side / 2.0), side, side);
+    const int barStart = (side - line) / 2;
+
+    painter->save();
+    // From here on one unit is one device pixel.
+    painter->setWorldTransform(toDevice.inverted() * painter->worldTransform());
+    painter->fillRect(box, palette.color(QPalette::Base));
+    const QColor frame = palette.color(QPalette::Dark);
+    painter->fillRect(QRect(box.left(), box.top(), side, line), frame);
+    painter->fillRect(QRect(box.left(), box.bottom() - line + 1, side, line), frame);
+    painter->fillRect(QRect(box.left(), box.top(), line, side), frame);
+    painter->fillRect(QRect(box.right() - line + 1, box.top(), line, side), frame);
+    const QColor bars = palette.color(QPalette::Text);
+    painter->fillRect(QRect(box.left() + gap, box.top() + barStart, side - 2 * gap, line), bars);
+    if (!expanded)
+        painter->fillRect(QRect(box.left() + barStart, box.top() + gap, line, side - 2 * gap),
+                          bars);
+    painter->restore();
+}
+
 } // namespace
 
 void TTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
@@ -41,18 +78,8 @@ void TTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelI
         if (hasMoreSiblings)
             painter->drawLine(midX, midY, midX, rect.bottom());
         painter->drawLine(midX, midY, ownLeft + indent - 1, midY);
-        if (model()->hasChildren(index)) {
-            const QRect button(midX - kButtonSize / 2, midY - kButtonSize / 2, kButtonSize,
-                               kButtonSize);
-            painter->setPen(palette().color(QPalette::Dark));
-            painter->setBrush(palette().color(QPalette::Base));
-            painter->drawRect(button.adjusted(0, 0, -1, -1));
-            painter->setPen(palette().color(QPalette::Text));
-            painter->drawLine(button.left() + 2, midY, button.right() - 2, midY);
-            if (!isExpanded(index))
-                painter->drawLine(midX, button.top() + 2, midX, button.bottom() - 2);
-            painter->setPen(dots);
-        }
+        if (model()->hasChildren(index))
+            DrawButton(painter, QPoint(midX, midY), isExpanded(index), palette());
     }
 
     // The ancestors' columns, from the parent's outwards.
