@@ -19,7 +19,7 @@ run() {
 for help in /? --help -h; do
   run "$help"
   [ "$(cat "$work/status")" = 0 ] || fail "$help: status $(cat "$work/status")"
-  head -n 1 "$work/out" | grep -qx 'Usage: qelview \[options\] \[FILE\]' ||
+  head -n 1 "$work/out" | grep -qx 'Usage: qelview \[options\] \[FILE | OLD NEW\]' ||
     fail "$help: no usage line: $(head -c 200 "$work/out")"
   grep -q -- '--version' "$work/out" || fail "$help: the help does not name --version"
 done
@@ -32,7 +32,7 @@ grep -q "qelview: Unknown option 'bogus'." "$work/err" || fail "--bogus: $(cat "
 # Typed into a command prompt: the text shows in its console.
 script -qec "wine cmd /c \"$(wine winepath -w "$qelview" 2>/dev/null)\" /?" /dev/null \
   </dev/null >"$work/terminal" 2>&1
-tr -d '\r' <"$work/terminal" | grep -q 'Usage: qelview \[options\] \[FILE\]' ||
+tr -d '\r' <"$work/terminal" | grep -q 'Usage: qelview \[options\] \[FILE | OLD NEW\]' ||
   fail "/? in a console: the help does not show there: $(head -c 300 "$work/terminal")"
 
 [ "$failures" -eq 0 ] && echo "viewer_command_line_test: help, version and wrong usage checked"
