@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -52,6 +53,12 @@ struct Case {
     std::string newText;
     std::string merged;
 };
+
+// A case by its name in GoogleTest's messages, which would otherwise print the bytes of the
+// strings, their unused room included.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DiffOutlineTest : public testing::TestWithParam<Case> {};
 
