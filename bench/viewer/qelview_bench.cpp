@@ -14,10 +14,10 @@
 //     and copied, against a file of the same two items with short captions, in the same run.
 // Usage: qelview_bench [items]   (QT_QPA_PLATFORM=offscreen is set when unset)
 #include "chain_text.h"
-#include "diff_outline.h"
+#include "comparison_outline.h"
+#include "framework/application.h"
 #include "main.h"
 #include "outline_builder.h"
-#include "platform/application.h"
 #include "process_memory.h"
 #include "temp_dir.h"
 #include "tree_nodes.h"
@@ -233,7 +233,7 @@ double CompareInWindow(TFrmMain& window, const std::string& oldPath, const std::
     window.CompareFiles(oldPath, newPath);
     Paint(*window.tvSettings());
     const double total = MsSince(start);
-    const qel::TDiffOutline* comparison = window.Comparison();
+    const qel::TComparisonOutline* comparison = window.Comparison();
     std::printf("  %-28s %.1f ms (of which reading the old file again ~%.1f ms); %zu items, %zu "
                 "removed, %zu added, %zu changed; peak %.1f MB\n",
                 what, total, oldMs, comparison != nullptr ? comparison->Nodes()->Count() : 0,
@@ -253,7 +253,7 @@ void Print(const char* what, const Figures& f) {
 // opened, the window painted; prints the milliseconds since main began.
 int StartSmall(int argc, char* argv[], const std::string& path) {
     const auto start = Clock::now();
-    qel::platform::TApplication application(argc, argv);
+    qel::framework::TApplication application(argc, argv);
     application.Initialize();
     application.CreateForm(FrmMain);
     FrmMain->show();
@@ -273,7 +273,7 @@ int main(int argc, char* argv[]) {
         return StartSmall(argc, argv, argv[2]);
 
     const long items = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1'000'000;
-    qel::platform::TApplication application(argc, argv);
+    qel::framework::TApplication application(argc, argv);
     application.Initialize();
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
@@ -318,9 +318,8 @@ int main(int argc, char* argv[]) {
         Print("window (chain)", deep);
         const std::size_t chainItems = window.tvSettings()->Items().Items().Count();
         // A chain of n items has levels 0 to n - 1; the view expands no deeper than its bound.
-        const long long deepestExpanded =
-            std::min<long long>(static_cast<long long>(chainItems) - 2,
-                                qel::platform::TTreeView::kMaxExpandedLevel - 1);
+        const long long deepestExpanded = std::min<long long>(
+            static_cast<long long>(chainItems) - 2, qel::outline_view::kMaxExpandedLevel - 1);
         std::printf("  %-28s %zu items, levels 0 to %lld expanded\n", "window (chain)", chainItems,
                     deepestExpanded);
         // Scrolled to the deepest shown level: every row there draws thousands of ancestor lines.
@@ -328,7 +327,7 @@ int main(int argc, char* argv[]) {
         const auto start = Clock::now();
         QModelIndex deepest = window.tvSettings()->model()->index(0, 0);
         int level = 0;
-        for (; level < qel::platform::TTreeView::kMaxExpandedLevel; ++level) {
+        for (; level < qel::outline_view::kMaxExpandedLevel; ++level) {
             const QModelIndex child = window.tvSettings()->model()->index(0, 0, deepest);
             if (!child.isValid())
                 break;

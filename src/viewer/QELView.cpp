@@ -1,27 +1,27 @@
 // QEL Viewer: shows a settings file as an outline.
 #include "command_line.h"
+#include "framework/application.h"
 #include "main.h"
-#include "platform/application.h"
-#include "platform/file_names.h"
-#include "platform/program_output.h"
+#include "os/file_names.h"
+#include "os/program_output.h"
 
 int main(int argc, char* argv[]) {
-    const qel::platform::ProgramArguments arguments(argc, argv);
+    const qel::os::ProgramArguments arguments(argc, argv);
     const qel::viewer::CommandLine command =
         qel::viewer::ParseCommandLine(arguments.Count(), arguments.Values());
     switch (command.action) {
     case qel::viewer::CommandLine::Action::Help:
     case qel::viewer::CommandLine::Action::Version:
-        qel::platform::ShowProgramOutput(command.output, qel::platform::OutputStream::Out);
+        qel::os::ShowProgramOutput(command.output, qel::os::OutputStream::Out);
         return 0;
     case qel::viewer::CommandLine::Action::Misuse:
-        qel::platform::ShowProgramOutput(command.output, qel::platform::OutputStream::Error);
+        qel::os::ShowProgramOutput(command.output, qel::os::OutputStream::Error);
         return qel::viewer::kMisuseStatus;
     case qel::viewer::CommandLine::Action::Run:
         break;
     }
 
-    qel::platform::TApplication application(argc, argv);
+    qel::framework::TApplication application(argc, argv);
     application.Initialize();
     application.CreateForm(FrmMain);
     // Once the window shows, the file named on the command line opens as one chosen in File, Open;

@@ -2,7 +2,7 @@
 
 #include "errors.h"
 #include "help_switch.h"
-#include "platform/file_names.h"
+#include "os/file_names.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -44,8 +44,8 @@ QString Usage(const QString& program) {
 // an argument; its control bytes are written escaped, so that they cannot act on the terminal.
 QString Misuse(const QString& program, const QString& complaint) {
     // The argument's own bytes (file_names.h), escaped, and back to characters.
-    const std::string escaped = qel::EscapeControlBytes(qel::platform::ArgumentFileName(complaint));
-    return program + QStringLiteral(": ") + qel::platform::ArgumentText(escaped.c_str()) + u'\n' +
+    const std::string escaped = qel::EscapeControlBytes(qel::os::ArgumentFileName(complaint));
+    return program + QStringLiteral(": ") + qel::os::ArgumentText(escaped.c_str()) + u'\n' +
            Usage(program);
 }
 
@@ -60,7 +60,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         // The system's own help switch (Windows' /?) asks for the help as --help does.
         const bool help = i > 0 && !optionsEnded && qel::IsSystemHelpSwitch(argv[i]);
         optionsEnded = optionsEnded || (i > 0 && std::string_view(argv[i]) == "--");
-        arguments.push_back(help ? QStringLiteral("--help") : qel::platform::ArgumentText(argv[i]));
+        arguments.push_back(help ? QStringLiteral("--help") : qel::os::ArgumentText(argv[i]));
     }
     if (arguments.isEmpty())
         arguments.push_back(program);
@@ -128,9 +128,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return result;
     }
     if (!files.isEmpty())
-        result.file = qel::platform::ArgumentFileName(files.front());
+        result.file = qel::os::ArgumentFileName(files.front());
     if (files.size() == 2)
-        result.newFile = qel::platform::ArgumentFileName(files.back());
+        result.newFile = qel::os::ArgumentFileName(files.back());
     return result;
 }
 

@@ -30,7 +30,7 @@ struct CommandLine {
 // The exit status for wrong usage.
 inline constexpr int kMisuseStatus = 2;
 
-// The arguments as qel::platform::ProgramArguments gives them.
+// The arguments as qel::os::ProgramArguments gives them.
 [[nodiscard]] CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 } // namespace qel::viewer

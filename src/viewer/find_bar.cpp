@@ -1,8 +1,8 @@
 #include "find_bar.h"
 
-#include "platform/application.h"
-#include "platform/tree_view.h"
-#include "platform/windows1252.h"
+#include "framework/application.h"
+#include "outline_view/tree_view.h"
+#include "outline_view/windows1252.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -14,7 +14,7 @@
 
 namespace qel::viewer {
 
-using qel::platform::Application;
+using qel::framework::Application;
 
 namespace {
 QToolButton* Button(QWidget* parent, const char* name, const QString& text, const QString& tip) {
@@ -75,7 +75,7 @@ TFindBar::TFindBar(QWidget* parent)
     hide();
 }
 
-void TFindBar::Attach(qel::platform::TTreeView& view) {
+void TFindBar::Attach(qel::outline_view::TTreeView& view) {
     view_ = &view;
     // A new outline: what was found belongs to the old one.
     connect(&view.Items(), &QAbstractItemModel::modelReset, this, [this] {
@@ -132,7 +132,7 @@ bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
 
 void TFindBar::TextChanged() {
     Forget();
-    bytes_ = qel::platform::ToWindows1252(text_->text());
+    bytes_ = qel::outline_view::ToWindows1252(text_->text());
     if (text_->text().isEmpty()) {
         notice_->clear();
         return;
@@ -163,7 +163,7 @@ qel::TTreeNode TFindBar::StartNode() const {
     // from there rather than finding it again.
     if (found_ != qel::kNoNode && current == selectedFor_)
         return found_;
-    return qel::platform::TTreeNodesModel::NodeOf(current);
+    return qel::outline_view::TTreeNodesModel::NodeOf(current);
 }
 
 void TFindBar::Find(qel::SearchDirection direction, bool includeStart) {
@@ -179,7 +179,7 @@ void TFindBar::Select(qel::FoundItem found, qel::SearchDirection direction) {
     }
     const qel::TTreeNodes& nodes = view_->Items().Items();
     const qel::TTreeNode shown = qel::AncestorAtMost(
-        nodes, found.node, static_cast<std::size_t>(qel::platform::TTreeView::kMaxExpandedLevel));
+        nodes, found.node, static_cast<std::size_t>(qel::outline_view::kMaxExpandedLevel));
     const QModelIndex index = view_->Items().IndexOf(shown);
     view_->setCurrentIndex(index);
     view_->scrollTo(index);

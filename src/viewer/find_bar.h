@@ -19,7 +19,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
-namespace qel::platform {
+namespace qel::outline_view {
 class TTreeView;
 }
 
@@ -30,7 +30,7 @@ public:
     explicit TFindBar(QWidget* parent = nullptr);
 
     // The view whose outline is searched and whose item is selected; set once, before use.
-    void Attach(qel::platform::TTreeView& view);
+    void Attach(qel::outline_view::TTreeView& view);
 
     // Shows the bar with the focus in its text field, the text selected.
     void Start();
@@ -58,7 +58,7 @@ private:
     [[nodiscard]] qel::TTreeNode StartNode() const;
     void Select(qel::FoundItem found, qel::SearchDirection direction);
 
-    qel::platform::TTreeView* view_ = nullptr;
+    qel::outline_view::TTreeView* view_ = nullptr;
     QLineEdit* text_;
     QToolButton* previous_;
     QToolButton* next_;

@@ -4,14 +4,14 @@
 
 #include "main.h"
 
-#include "diff_outline.h"
+#include "comparison_outline.h"
+#include "framework/application.h"
+#include "framework/file_drop.h"
+#include "framework/form_image.h"
+#include "framework/screen_centring.h"
+#include "framework/separator_accessible.h"
+#include "os/file_names.h"
 #include "outline_find.h"
-#include "platform/application.h"
-#include "platform/file_drop.h"
-#include "platform/file_names.h"
-#include "platform/form_image.h"
-#include "platform/screen_centring.h"
-#include "platform/separator_accessible.h"
 #include "settings_line.h"
 
 #include <QClipboard>
@@ -28,12 +28,12 @@
 
 TFrmMain* FrmMain = nullptr;
 
-using qel::platform::Application;
+using qel::framework::Application;
 
 TFrmMain::TFrmMain(QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::TFrmMain>()),
-      openDialog_(new qel::platform::TOpenDialog(this)),
-      hlpMain_(new qel::platform::THelpHandler(this)) {
+      openDialog_(new qel::framework::TOpenDialog(this)),
+      hlpMain_(new qel::framework::THelpHandler(this)) {
     ui_->setupUi(this);
     document_ = std::make_unique<qel::viewer::TOpenDocument>();
     document_->Listen([this](const std::shared_ptr<const qel::TTreeNodes>& outline, bool complete) {
@@ -54,7 +54,7 @@ TFrmMain::TFrmMain(QWidget* parent)
         if (button->accessibleName().isEmpty())
             button->setAccessibleName(QStringLiteral("More tool bar items"));
     }
-    qel::platform::InstallToolBarSeparatorAccessibility();
+    qel::framework::InstallToolBarSeparatorAccessibility();
     for (QAction* separator : {ui_->ToolButton3, ui_->ToolButton8}) {
         if (QWidget* line = ui_->ToolBar->widgetForAction(separator))
             line->setAccessibleName(QStringLiteral("Separator"));
@@ -62,7 +62,7 @@ TFrmMain::TFrmMain(QWidget* parent)
 
     // A file dropped on the window opens as one chosen in the dialog; two are compared, the first
     // as the old one.
-    new qel::platform::TFileDrop(*this, [this](const std::vector<std::string>& paths) {
+    new qel::framework::TFileDrop(*this, [this](const std::vector<std::string>& paths) {
         if (paths.size() == 2)
             CompareFiles(paths[0], paths[1]);
         else
@@ -70,13 +70,13 @@ TFrmMain::TFrmMain(QWidget* parent)
     });
 
     resize(kClientWidth, kClientHeight + ui_->MainMenu->sizeHint().height());
-    new qel::platform::ScreenCentring(*this);
+    new qel::framework::ScreenCentring(*this);
     ui_->tvSettings->setFocus();
 }
 
 TFrmMain::~TFrmMain() = default;
 
-qel::platform::TTreeView* TFrmMain::tvSettings() const noexcept {
+qel::outline_view::TTreeView* TFrmMain::tvSettings() const noexcept {
     return ui_->tvSettings;
 }
 
@@ -127,11 +127,11 @@ void TFrmMain::ShowComparisonLine(const QString& text) {
 }
 
 void TFrmMain::Compare(std::unique_ptr<qel::viewer::TOpenDocument> newDocument) {
-    auto comparison = std::make_shared<const qel::TDiffOutline>(document_->SharedOutline(),
-                                                                newDocument->SharedOutline());
+    auto comparison = std::make_shared<const qel::TComparisonOutline>(document_->SharedOutline(),
+                                                                      newDocument->SharedOutline());
     const qel::TOutlineDiff& diff = comparison->Diff();
     const auto shortName = [](const std::string& name) {
-        return QFileInfo(qel::platform::FileNameText(name)).fileName();
+        return QFileInfo(qel::os::FileNameText(name)).fileName();
     };
     const QString line =
         QStringLiteral("%1 \u2192 %2: %3 removed, %4 added, %5 changed")
@@ -176,7 +176,7 @@ std::string TFrmMain::FromCommandLine(const std::string& path) {
     // encoding still reaches the file. A name that cannot be made absolute (an empty one, or a
     // relative one when the current folder is gone) is tried and reported as given, and not
     // offered again.
-    std::optional<std::string> absolute = qel::platform::AbsoluteFileName(path);
+    std::optional<std::string> absolute = qel::os::AbsoluteFileName(path);
     if (!absolute)
         return path;
     openDialog_->SetFileName(*absolute);
@@ -223,12 +223,12 @@ void TFrmMain::Open1Click() {
 }
 
 void TFrmMain::Exit1Click() {
-    Application().Dispatch([] { qel::platform::TApplication::Terminate(); });
+    Application().Dispatch([] { qel::framework::TApplication::Terminate(); });
 }
 
 void TFrmMain::CopytoClipboard1Click() {
     Application().Dispatch([this] {
-        const QImage image = qel::platform::GetFormImage(*this);
+        const QImage image = qel::framework::GetFormImage(*this);
         QGuiApplication::clipboard()->setImage(image);
     });
 }
@@ -259,19 +259,19 @@ void TFrmMain::GoToDifference(bool forward) {
     Application().Dispatch([this, forward] {
         if (!comparison_)
             return;
-        qel::platform::TTreeView* view = ui_->tvSettings;
+        qel::outline_view::TTreeView* view = ui_->tvSettings;
         const QModelIndex current = view->currentIndex();
         qel::TTreeNode from = qel::kNoNode;
         if (current.isValid())
             from = difference_ != qel::kNoNode && current == differenceRow_
                        ? difference_
-                       : qel::platform::TTreeNodesModel::NodeOf(current);
+                       : qel::outline_view::TTreeNodesModel::NodeOf(current);
         const qel::TDiffItem next = comparison_->Diff().NextDifference(from, forward);
         if (next == qel::kNoDiffItem)
             return;
-        const qel::TTreeNode shown = qel::AncestorAtMost(
-            *comparison_->Nodes(), next,
-            static_cast<std::size_t>(qel::platform::TTreeView::kMaxExpandedLevel));
+        const qel::TTreeNode shown =
+            qel::AncestorAtMost(*comparison_->Nodes(), next,
+                                static_cast<std::size_t>(qel::outline_view::kMaxExpandedLevel));
         const QModelIndex index = view->Items().IndexOf(shown);
         view->setCurrentIndex(index);
         view->scrollTo(index);
@@ -284,12 +284,12 @@ void TFrmMain::Reload1Click() {
     Application().Dispatch([this] {
         if (!document_->IsOpen())
             return;
-        qel::platform::TTreeView* view = ui_->tvSettings;
+        qel::outline_view::TTreeView* view = ui_->tvSettings;
         const QModelIndex current = view->currentIndex();
         const std::vector<std::size_t> place =
             current.isValid() && view->selectionModel()->isSelected(current)
                 ? qel::RowPath(view->Items().Items(),
-                               qel::platform::TTreeNodesModel::NodeOf(current))
+                               qel::outline_view::TTreeNodesModel::NodeOf(current))
                 : std::vector<std::size_t>{};
         const int top = view->verticalScrollBar()->value();
         const int left = view->horizontalScrollBar()->value();

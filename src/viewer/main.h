@@ -4,15 +4,15 @@
 // resource main.ui and keep its names.
 //
 // A comparison shows the file open (old) against a second one (new) as one merged outline
-// (TDiffOutline), with a line at the window's foot naming both files and the counts; File, Open
-// ends it. While comparing, Document() is the old file.
+// (TComparisonOutline), with a line at the window's foot naming both files and the counts; File,
+// Open ends it. While comparing, Document() is the old file.
 #pragma once
 
 #include "find_bar.h"
+#include "framework/help_handler.h"
+#include "framework/open_dialog.h"
 #include "open_document.h"
-#include "platform/help_handler.h"
-#include "platform/open_dialog.h"
-#include "platform/tree_view.h"
+#include "outline_view/tree_view.h"
 #include "string_list.h"
 
 #include <QMainWindow>
@@ -29,7 +29,7 @@ class TFrmMain;
 }
 
 namespace qel {
-class TDiffOutline;
+class TComparisonOutline;
 }
 
 class TFrmMain : public QMainWindow {
@@ -48,9 +48,9 @@ public:
 
     // The outline view and what the form resource cannot hold (both children of the window).
     // The menus, their items and the tool bar are found by their names.
-    [[nodiscard]] qel::platform::TTreeView* tvSettings() const noexcept;
-    [[nodiscard]] qel::platform::TOpenDialog* OpenDialog() const noexcept { return openDialog_; }
-    [[nodiscard]] qel::platform::THelpHandler* hlpMain() const noexcept { return hlpMain_; }
+    [[nodiscard]] qel::outline_view::TTreeView* tvSettings() const noexcept;
+    [[nodiscard]] qel::framework::TOpenDialog* OpenDialog() const noexcept { return openDialog_; }
+    [[nodiscard]] qel::framework::THelpHandler* hlpMain() const noexcept { return hlpMain_; }
     [[nodiscard]] qel::viewer::TFindBar* FindBar() const noexcept;
     // What is open: its name, its content and the outline the view shows.
     [[nodiscard]] const qel::viewer::TOpenDocument& Document() const noexcept { return *document_; }
@@ -69,7 +69,9 @@ public:
     void CompareFiles(const std::string& oldPath, const std::string& newPath);
     void CompareFilesFromCommandLine(const std::string& oldPath, const std::string& newPath);
     // The comparison shown, or null while one file (or none) is shown.
-    [[nodiscard]] const qel::TDiffOutline* Comparison() const noexcept { return comparison_.get(); }
+    [[nodiscard]] const qel::TComparisonOutline* Comparison() const noexcept {
+        return comparison_.get();
+    }
     // The line naming the compared files and the counts (in a status bar of its own); null until
     // the first comparison, hidden while not comparing.
     [[nodiscard]] QLabel* ComparisonLine() const noexcept { return comparisonLine_; }
@@ -122,15 +124,15 @@ private:
     std::unique_ptr<qel::viewer::TOpenDocument> document_;
     // While comparing: the new file, and the comparison shown.
     std::unique_ptr<qel::viewer::TOpenDocument> newDocument_;
-    std::shared_ptr<const qel::TDiffOutline> comparison_;
+    std::shared_ptr<const qel::TComparisonOutline> comparison_;
     bool reloadingComparison_ = false;
     // The difference that the row selected last by GoToDifference stands for (its deepest shown
     // ancestor), so that the next step goes on from the difference rather than finding it again.
     qel::TTreeNode difference_ = qel::kNoNode;
     QPersistentModelIndex differenceRow_;
     QLabel* comparisonLine_ = nullptr;
-    qel::platform::TOpenDialog* openDialog_;
-    qel::platform::THelpHandler* hlpMain_;
+    qel::framework::TOpenDialog* openDialog_;
+    qel::framework::THelpHandler* hlpMain_;
 };
 
 // The main window, set by the program entry.

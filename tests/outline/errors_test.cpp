@@ -8,7 +8,7 @@
 namespace {
 
 // The one translation of an error into the message a user sees, for the window and qeloutline
-// (the window's box shows the same rows, tests/viewer/tst_platform.cpp).
+// (the window's box shows the same rows, tests/viewer/tst_framework.cpp).
 TEST(ErrorMessageTest, EachKindOfErrorGivesItsMessage) {
     for (const qel::test::ErrorKind& kind : qel::test::ErrorKinds()) {
         std::exception_ptr error;

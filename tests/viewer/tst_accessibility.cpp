@@ -2,8 +2,8 @@
 // the outline tells its level and its place among its siblings; nothing claims to be on the
 // screen without room there, and what is hidden says so; the error box names its icon, and only
 // its OK button says it has the focus.
+#include "framework/application.h"
 #include "main.h"
-#include "platform/application.h"
 #include "viewer_test_support.h"
 
 #include <QAccessible>
@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 
-using qel::platform::Application;
-using qel::platform::TTreeView;
+using qel::framework::Application;
+using qel::outline_view::TTreeView;
 
 namespace {
 

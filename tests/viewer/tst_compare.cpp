@@ -2,9 +2,9 @@
 // drop of two files; the merged outline's marks, captions and screen-reader descriptions; the
 // line naming the files and counts; Alt+Down / Alt+Up, F5, Find and File, Open on a comparison.
 #include "command_line.h"
-#include "diff_outline.h"
+#include "comparison_outline.h"
+#include "framework/form_image.h"
 #include "main.h"
-#include "platform/form_image.h"
 #include "viewer_test_support.h"
 
 #include <QAccessible>
@@ -434,7 +434,7 @@ void CompareTest::copyPicturesTheComparisonAndItsLine() {
     CompareFiles(kOld, kNew);
     window_->findChild<QAction*>(QStringLiteral("CopytoClipboard1"))->trigger();
     const QImage picture = QGuiApplication::clipboard()->image();
-    QCOMPARE(picture.size(), qel::platform::ClientRect(*window_).size());
+    QCOMPARE(picture.size(), qel::framework::ClientRect(*window_).size());
     // The line at the foot and the outline's first row with its mark, as the window shows them.
     const int top = window_->height() - picture.height();
     for (QWidget* part :

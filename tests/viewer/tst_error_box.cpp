@@ -3,9 +3,9 @@
 // and scrolling inside the box when it is too long for the screen, while the box with its OK
 // button stays on the screen and the box's text and what is copied from it stay exactly the
 // message.
+#include "framework/application.h"
+#include "framework/error_box.h"
 #include "main.h"
-#include "platform/application.h"
-#include "platform/error_box.h"
 #include "viewer_test_support.h"
 
 #include <QAbstractButton>
@@ -18,7 +18,7 @@
 
 #include <memory>
 
-using qel::platform::Application;
+using qel::framework::Application;
 
 namespace {
 
@@ -91,7 +91,7 @@ Shown ErrorBoxTest::Show(const QString& message) {
             shown.okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
             shown.okVisible = ok->isVisible();
         }
-        if (const auto* errorBox = dynamic_cast<qel::platform::TErrorBox*>(box)) {
+        if (const auto* errorBox = dynamic_cast<qel::framework::TErrorBox*>(box)) {
             const QLabel* label = errorBox->TextLabel();
             shown.labelFormat = label->textFormat();
             shown.labelText = label->text();
@@ -111,7 +111,7 @@ Shown ErrorBoxTest::Show(const QString& message) {
             }
         }
         // As a user copies the message: selects the whole text with the mouse, then Ctrl+C.
-        if (auto* errorBox = dynamic_cast<qel::platform::TErrorBox*>(box)) {
+        if (auto* errorBox = dynamic_cast<qel::framework::TErrorBox*>(box)) {
             QLabel* label = errorBox->TextLabel();
             QGuiApplication::clipboard()->clear();
             label->setSelection(0, static_cast<int>(label->text().size()));

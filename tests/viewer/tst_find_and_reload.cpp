@@ -1,7 +1,7 @@
 // Find (Ctrl+F) and Reload (F5) in the window, driven by keys as a user drives them.
 #include "errors.h"
 #include "main.h"
-#include "platform/windows1252.h"
+#include "outline_view/windows1252.h"
 #include "viewer_test_support.h"
 #include "windows1252_table.h"
 
@@ -119,14 +119,14 @@ void FindAndReloadTest::findIgnoresCaseAsQtDoes() {
     // and what is typed turns back into the bytes shown.
     for (int byte = 0; byte < 256; ++byte) {
         const std::string bytes(1, static_cast<char>(byte));
-        const QString shown = qel::platform::FromWindows1252(bytes);
-        QCOMPARE(qel::platform::ToWindows1252(shown), std::optional<std::string>(bytes));
-        const std::optional<std::string> lower = qel::platform::ToWindows1252(shown.toLower());
+        const QString shown = qel::outline_view::FromWindows1252(bytes);
+        QCOMPARE(qel::outline_view::ToWindows1252(shown), std::optional<std::string>(bytes));
+        const std::optional<std::string> lower = qel::outline_view::ToWindows1252(shown.toLower());
         const auto folded =
             static_cast<char>(qel::Windows1252Lower(static_cast<unsigned char>(byte)));
         QCOMPARE(folded, lower && lower->size() == 1 ? lower->front() : bytes.front());
     }
-    QCOMPARE(qel::platform::ToWindows1252(QStringLiteral("a\u03a9")), std::nullopt);
+    QCOMPARE(qel::outline_view::ToWindows1252(QStringLiteral("a\u03a9")), std::nullopt);
 }
 
 void FindAndReloadTest::findBarIsHiddenUntilCtrlF() {

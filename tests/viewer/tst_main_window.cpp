@@ -1,7 +1,7 @@
 // The main window: how it starts, its menus and tool bar, what it refuses (context menus, help),
 // Copy to Clipboard, Exit, the outline view's model and the depth to which it expands.
+#include "framework/form_image.h"
 #include "main.h"
-#include "platform/form_image.h"
 #include "viewer_test_support.h"
 
 #include <QAbstractItemModelTester>
@@ -21,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-using qel::platform::TTreeView;
+using qel::outline_view::TTreeView;
 using qel::test::Chain;
 using qel::test::ChainItem;
 using qel::test::ChainLength;
@@ -103,7 +103,7 @@ QWidget* MainWindowTest::NewTopLevelShown(const QWidgetList& before) const {
 void MainWindowTest::startsCentredWithCaptionEmptyFocusedViewAndClientSize() {
     QCOMPARE(window_->windowTitle(), QStringLiteral("QEL Viewer"));
     QCOMPARE(window_->objectName(), QStringLiteral("FrmMain"));
-    QCOMPARE(qel::platform::ClientRect(*window_).size(),
+    QCOMPARE(qel::framework::ClientRect(*window_).size(),
              QSize(TFrmMain::kClientWidth, TFrmMain::kClientHeight));
     QCOMPARE(QSize(TFrmMain::kClientWidth, TFrmMain::kClientHeight), QSize(639, 418));
     const QRect screen = window_->screen()->availableGeometry();
@@ -378,7 +378,7 @@ void MainWindowTest::copyToClipboardPutsTheClientAreaOnTheClipboard() {
         window_->showMaximized();
     QTest::qWait(20);
     QApplication::processEvents();
-    const QRect client = qel::platform::ClientRect(*window_);
+    const QRect client = qel::framework::ClientRect(*window_);
     if (resizeTo.isValid())
         QCOMPARE(client.width(), resizeTo.width());
     if (!resizeTo.isValid() && !maximise)

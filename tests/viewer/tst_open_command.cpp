@@ -1,7 +1,7 @@
 // File, Open (F3) driven as a user drives it: the dialog, the outline it leads to, Cancel, and what
 // the dialog remembers. Files that cannot be opened are tst_robustness.cpp's.
 #include "main.h"
-#include "platform/native_look.h"
+#include "os/native_look.h"
 #include "viewer_test_support.h"
 
 #include <QAccessible>
@@ -151,8 +151,7 @@ void OpenCommandTest::f3ShowsTheDialog() {
     QCOMPARE(seen, window_->OpenDialog());
     QCOMPARE(seen->objectName(), QStringLiteral("OpenDialog"));
     // Qt's own dialog on Linux; on Windows Windows' own where the platform has it (not offscreen).
-    QCOMPARE(seen->testOption(QFileDialog::DontUseNativeDialog),
-             !qel::platform::UseSystemFileDialog());
+    QCOMPARE(seen->testOption(QFileDialog::DontUseNativeDialog), !qel::os::UseSystemFileDialog());
     QCOMPARE(seen->acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(seen->fileMode(), QFileDialog::AnyFile);
     QCOMPARE(title, QStringLiteral("Open Settings File"));

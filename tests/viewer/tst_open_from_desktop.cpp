@@ -3,8 +3,8 @@
 // prints for --help, --version and wrong usage, run as its own process without a display.
 #include "child_process.h"
 #include "command_line.h"
+#include "framework/file_drop.h"
 #include "main.h"
-#include "platform/file_drop.h"
 #include "viewer_test_support.h"
 
 #include <QDir>
@@ -466,7 +466,7 @@ void OpenFromDesktopTest::dragIsAcceptedForOneOrTwoLocalFiles() {
     QFETCH(bool, accepted);
     const std::unique_ptr<QMimeData> data = DragData(kind);
     QCOMPARE(DragEnters(*data), accepted);
-    QCOMPARE(qel::platform::DroppedFiles(data.get()).has_value(), accepted);
+    QCOMPARE(qel::framework::DroppedFiles(data.get()).has_value(), accepted);
 }
 
 void OpenFromDesktopTest::refusedDropOpensNothing_data() {

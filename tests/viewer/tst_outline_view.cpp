@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-using qel::platform::TTreeNodesModel;
-using qel::platform::TTreeView;
+using qel::outline_view::TTreeNodesModel;
+using qel::outline_view::TTreeView;
 using qel::test::Chain;
 using qel::test::ChainItem;
 

@@ -9,7 +9,7 @@
 #include "main.h"
 #include "outline_builder.h"
 #include "outline_text.h"
-#include "platform/windows1252.h"
+#include "outline_view/windows1252.h"
 #include "process_memory.h"
 #include "sanitizers.h"
 #include "string_list.h"
@@ -43,7 +43,7 @@
 #include <unistd.h>
 #include <vector>
 
-using qel::platform::TTreeView;
+using qel::outline_view::TTreeView;
 using qel::test::BoxSeen;
 using qel::test::Dump;
 using qel::test::kNobody;
@@ -114,7 +114,7 @@ QStringList CoreOutlineOf(const QByteArray& bytes) {
     QStringList out;
     for (const qel::test::OutlineEntry& entry : qel::test::OutlineEntries(nodes))
         out.push_back(QString::number(entry.depth) + u'|' +
-                      qel::platform::FromWindows1252(entry.caption));
+                      qel::outline_view::FromWindows1252(entry.caption));
     return out;
 }
 
@@ -575,7 +575,7 @@ void RobustnessTest::hugeCaptionOpensPaintsAndCopies() {
     const QModelIndex child = view.model()->index(0, 0, root);
     // The outline keeps the whole caption.
     QCOMPARE(view.Items().Items().Count(), std::size_t{2});
-    QCOMPARE(view.Items().Items().Caption(qel::platform::TTreeNodesModel::NodeOf(root)).size(),
+    QCOMPARE(view.Items().Items().Caption(qel::outline_view::TTreeNodesModel::NodeOf(root)).size(),
              static_cast<std::size_t>(captionBytes));
     QCOMPARE(child.data().toString(), QStringLiteral("child"));
     // The view shows its start and "…", in rows of a short row's height.
@@ -824,7 +824,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "cannot switch to user nobody: %s\n", std::strerror(errno));
         return kCannotSwitchUser;
     }
-    qel::platform::TApplication application(argc, argv);
+    qel::framework::TApplication application(argc, argv);
     application.Initialize();
     RobustnessTest test;
     QTEST_SET_MAIN_SOURCE_PATH

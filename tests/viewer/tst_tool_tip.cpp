@@ -1,9 +1,9 @@
 // Tool tips on a screen of 1280 by 800 pixels: a caption too long for the view shows whole in its
 // tool tip, broken into lines that fit the screen, at blanks where it has them and anywhere where
 // it has none; a cut caption ends with "…"; a caption that looks like markup shows as written.
+#include "framework/tool_tip.h"
 #include "main.h"
-#include "platform/tool_tip.h"
-#include "platform/tree_nodes_model.h"
+#include "outline_view/tree_nodes_model.h"
 #include "viewer_test_support.h"
 
 #include <QFontDatabase>
@@ -73,7 +73,7 @@ void ToolTipTest::wrapToFit() {
     QFETCH(int, characters);
     QFETCH(QString, wrapped);
     const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    QCOMPARE(qel::platform::WrapToFit(text, metrics, characters * metrics.horizontalAdvance(u'M')),
+    QCOMPARE(qel::framework::WrapToFit(text, metrics, characters * metrics.horizontalAdvance(u'M')),
              wrapped);
 }
 

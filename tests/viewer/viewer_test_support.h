@@ -2,7 +2,7 @@
 // driving modal dialogs from inside their own event loops, and reading the outline as text.
 #pragma once
 
-#include "platform/application.h"
+#include "framework/application.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -104,7 +104,7 @@ void WriteFile(const QString& path, const QByteArray& bytes);
 // names (ctest sets offscreen).
 #define QEL_VIEWER_TEST_MAIN(TestObject)                                                           \
     int main(int argc, char* argv[]) {                                                             \
-        qel::platform::TApplication application(argc, argv);                                       \
+        qel::framework::TApplication application(argc, argv);                                      \
         application.Initialize();                                                                  \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
