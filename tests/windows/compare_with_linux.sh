@@ -47,12 +47,18 @@ compare() {
   done
 }
 
-# same LABEL STDIN ARGS...: both programs, compared.
+# same LABEL STDIN ARGS...: both programs, compared. Under load, Wine now and then starts a
+# program that writes nothing at all; such a run is told and the program run once more, so that
+# only a difference that happens twice fails.
 same() {
   local label=$1 input=$2
   shift 2
   run linux "$input" "$@"
   run windows "$input" "$@"
+  if [ -s "$work/linux.out" ] && [ ! -s "$work/windows.out" ]; then
+    echo "RUN AGAIN (Wine wrote nothing, status $(cat "$work/windows.status")): $label"
+    run windows "$input" "$@"
+  fi
   compare "$label"
 }
 
