@@ -88,11 +88,12 @@ def check_outline(pid):
 
 def check_comparison(pid):
     expected = [
-        ("* Setup", "level 1, 1 of 1, holds changes"),
-        ("\u2212 Scale", "level 2, 1 of 3, removed"),
-        ("~ Serial \u2192 Serial port", "level 2, 2 of 3, changed from Serial"),
-        ("  Baud", "level 3, 1 of 1"),
-        ("+ Display", "level 2, 3 of 3, added"),
+        # Named by the caption alone: the mark is said in words, after the place.
+        ("Setup", "level 1, 1 of 1, holds changes"),
+        ("Scale", "level 2, 1 of 3, removed"),
+        ("Serial port", "level 2, 2 of 3, changed from Serial"),
+        ("Baud", "level 3, 1 of 1"),
+        ("Display", "level 2, 3 of 3, added"),
     ]
     app = find_app(pid, lambda a: len(rows(a)) == len(expected))
     if app is None:

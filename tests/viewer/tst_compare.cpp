@@ -43,31 +43,19 @@ const QByteArray kNew = "1:Printer\n"
                         "3:Router\n"
                         "2:Tray\n"
                         "2:Duplex\n";
-// Its merged outline as a screen reader meets it, one row a line: the text shown, the description.
+// Its merged outline, one row a line: the text shown, and the name and description a screen reader
+// hears.
 const QStringList kMerged = {
-    "* Printer|level 1, 1 of 1, holds changes",
-    "\u2212 Copies|level 2, 1 of 4, removed",
-    "~ Network \u2192 Net|level 2, 2 of 4, changed from Network",
-    "  Address|level 3, 1 of 4",
-    "  Mask|level 3, 2 of 4",
-    "\u2212 Gateway|level 3, 3 of 4, removed",
-    "+ Router|level 3, 4 of 4, added",
-    "  Tray|level 2, 3 of 4",
-    "+ Duplex|level 2, 4 of 4, added",
+    "* Printer|Printer|level 1, 1 of 1, holds changes",
+    "\u2212 Copies|Copies|level 2, 1 of 4, removed",
+    "~ Network \u2192 Net|Net|level 2, 2 of 4, changed from Network",
+    "  Address|Address|level 3, 1 of 4",
+    "  Mask|Mask|level 3, 2 of 4",
+    "\u2212 Gateway|Gateway|level 3, 3 of 4, removed",
+    "+ Router|Router|level 3, 4 of 4, added",
+    "  Tray|Tray|level 2, 3 of 4",
+    "+ Duplex|Duplex|level 2, 4 of 4, added",
 };
-
-// Each row of view as a screen reader meets it, top to bottom: "name|description".
-QStringList Merged(QTreeView& view) {
-    QStringList lines;
-    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&view);
-    for (int row = 0; tree != nullptr && row < tree->childCount(); ++row) {
-        const QAccessibleInterface* item = tree->child(row);
-        lines.push_back(item == nullptr ? QStringLiteral("?")
-                                        : item->text(QAccessible::Name) + u'|' +
-                                              item->text(QAccessible::Description));
-    }
-    return lines;
-}
 
 // Calls visit with each item of model in pre-order.
 void ForEachRow(const QAbstractItemModel& model,
@@ -78,6 +66,23 @@ void ForEachRow(const QAbstractItemModel& model,
         visit(index);
         ForEachRow(model, visit, index);
     }
+}
+
+// Each row of view, top to bottom, every item being shown: "shown text|name|description", the
+// text as the view shows it and the rest as a screen reader meets it.
+QStringList Merged(QTreeView& view) {
+    QStringList shown;
+    ForEachRow(*view.model(),
+               [&](const QModelIndex& index) { shown.push_back(index.data().toString()); });
+    QStringList lines;
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&view);
+    for (int row = 0; tree != nullptr && row < tree->childCount(); ++row) {
+        const QAccessibleInterface* item = tree->child(row);
+        lines.push_back(item == nullptr ? QStringLiteral("?")
+                                        : shown.value(row) + u'|' + item->text(QAccessible::Name) +
+                                              u'|' + item->text(QAccessible::Description));
+    }
+    return lines;
 }
 
 // Whether every item with children below parent is expanded.
@@ -182,25 +187,28 @@ void CompareTest::marksAndCaptions_data() {
     QTest::addColumn<QByteArray>("newText");
     QTest::addColumn<QStringList>("merged");
     QTest::newRow("equal files") << QByteArray("1:Root\n2:A\n") << QByteArray("1:Root\n2:A\n")
-                                 << QStringList{"  Root|level 1, 1 of 1", "  A|level 2, 1 of 1"};
+                                 << QStringList{"  Root|Root|level 1, 1 of 1",
+                                                "  A|A|level 2, 1 of 1"};
     QTest::newRow("changed leaf: removed, then added")
         << QByteArray("1:Root\n2:A\n2:B\n") << QByteArray("1:Root\n2:A\n2:C\n")
-        << QStringList{"* Root|level 1, 1 of 1, holds changes", "  A|level 2, 1 of 3",
-                       "\u2212 B|level 2, 2 of 3, removed", "+ C|level 2, 3 of 3, added"};
+        << QStringList{"* Root|Root|level 1, 1 of 1, holds changes", "  A|A|level 2, 1 of 3",
+                       "\u2212 B|B|level 2, 2 of 3, removed", "+ C|C|level 2, 3 of 3, added"};
     QTest::newRow("removed subtree, each item marked")
         << QByteArray("1:Root\n2:A\n3:a1\n2:B\n") << QByteArray("1:Root\n2:B\n")
-        << QStringList{"* Root|level 1, 1 of 1, holds changes", "\u2212 A|level 2, 1 of 2, removed",
-                       "\u2212 a1|level 3, 1 of 1, removed", "  B|level 2, 2 of 2"};
+        << QStringList{"* Root|Root|level 1, 1 of 1, holds changes",
+                       "\u2212 A|A|level 2, 1 of 2, removed",
+                       "\u2212 a1|a1|level 3, 1 of 1, removed", "  B|B|level 2, 2 of 2"};
     QTest::newRow("different roots pair as changed")
         << QByteArray("1:Old\n2:Kept\n") << QByteArray("1:New\n2:Kept\n")
-        << QStringList{"~ Old \u2192 New|level 1, 1 of 1, changed from Old",
-                       "  Kept|level 2, 1 of 1"};
+        << QStringList{"~ Old \u2192 New|New|level 1, 1 of 1, changed from Old",
+                       "  Kept|Kept|level 2, 1 of 1"};
     QTest::newRow("renamed section with changes below") << kOld << kNew << kMerged;
-    QTest::newRow("an empty old file")
-        << QByteArray("") << QByteArray("1:Root\n") << QStringList{"+ Root|level 1, 1 of 1, added"};
-    QTest::newRow("Windows-1252 bytes") << QByteArray("1:Caf\xe9\n") << QByteArray("1:\x80 price\n")
-                                        << QStringList{"~ Caf\u00e9 \u2192 \u20ac price|level 1, 1 "
-                                                       "of 1, changed from Caf\u00e9"};
+    QTest::newRow("an empty old file") << QByteArray("") << QByteArray("1:Root\n")
+                                       << QStringList{"+ Root|Root|level 1, 1 of 1, added"};
+    QTest::newRow("Windows-1252 bytes")
+        << QByteArray("1:Caf\xe9\n") << QByteArray("1:\x80 price\n")
+        << QStringList{"~ Caf\u00e9 \u2192 \u20ac price|\u20ac price|level 1, 1 "
+                       "of 1, changed from Caf\u00e9"};
 }
 
 void CompareTest::marksAndCaptions() {
@@ -404,8 +412,8 @@ void CompareTest::reloadReadsBothFilesAndKeepsThePlace() {
     QVERIFY(window_->Comparison() != nullptr);
     QCOMPARE(Line(), QStringLiteral("old.QEL \u2192 new.QEL: 2 removed, 2 added, 1 changed"));
     QStringList merged = Merged(*view);
-    QCOMPARE(merged.at(1), QStringLiteral("  Copies|level 2, 1 of 4"));
-    QVERIFY(merged.contains(QStringLiteral("\u2212 Paper|level 3, 1 of 1, removed")));
+    QCOMPARE(merged.at(1), QStringLiteral("  Copies|Copies|level 2, 1 of 4"));
+    QVERIFY(merged.contains(QStringLiteral("\u2212 Paper|Paper|level 3, 1 of 1, removed")));
     // The place: the third item under the root, now Tray again, holding the change.
     QCOMPARE(Selected(), QStringLiteral("* Tray"));
 }
@@ -506,15 +514,15 @@ void CompareTest::dropOfTwoFilesCompares_data() {
         << QStringList{"old.QEL", "new.QEL"} << true << kMerged;
     QTest::newRow("the other order")
         << QStringList{"new.QEL", "old.QEL"} << true
-        << QStringList{"* Printer|level 1, 1 of 1, holds changes",
-                       "+ Copies|level 2, 1 of 4, added",
-                       "~ Net \u2192 Network|level 2, 2 of 4, changed from Net",
-                       "  Address|level 3, 1 of 4",
-                       "  Mask|level 3, 2 of 4",
-                       "\u2212 Router|level 3, 3 of 4, removed",
-                       "+ Gateway|level 3, 4 of 4, added",
-                       "  Tray|level 2, 3 of 4",
-                       "\u2212 Duplex|level 2, 4 of 4, removed"};
+        << QStringList{"* Printer|Printer|level 1, 1 of 1, holds changes",
+                       "+ Copies|Copies|level 2, 1 of 4, added",
+                       "~ Net \u2192 Network|Network|level 2, 2 of 4, changed from Net",
+                       "  Address|Address|level 3, 1 of 4",
+                       "  Mask|Mask|level 3, 2 of 4",
+                       "\u2212 Router|Router|level 3, 3 of 4, removed",
+                       "+ Gateway|Gateway|level 3, 4 of 4, added",
+                       "  Tray|Tray|level 2, 3 of 4",
+                       "\u2212 Duplex|Duplex|level 2, 4 of 4, removed"};
     QTest::newRow("one file opens") << QStringList{"old.QEL"} << true << QStringList{};
     QTest::newRow("three files are refused")
         << QStringList{"old.QEL", "new.QEL", "old.QEL"} << false << QStringList{};

@@ -180,11 +180,17 @@ QVariant TTreeNodesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     const qel::TTreeNode node = NodeOf(index);
-    if (!comparison_)
-        return role == Qt::DisplayRole ? QVariant(ShownCaption(items_->Caption(node))) : QVariant();
+    if (!comparison_) {
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return ShownCaption(items_->Caption(node));
+        return {};
+    }
     switch (role) {
     case Qt::DisplayRole:
         return ComparedCaption(node);
+    case Qt::AccessibleTextRole:
+        // The caption alone: the description says in words what the sign and the old caption show.
+        return ShownCaption(items_->Caption(node));
     case Qt::BackgroundRole:
         return MarkBackground(node);
     case MarkRole:

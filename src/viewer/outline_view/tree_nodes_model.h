@@ -12,7 +12,8 @@
 // caption: "−" removed, "+" added, "~" changed (then "OLD → NEW"), "*" holds changes, a blank
 // otherwise; a tint behind the row (orange removed, blue added, purple changed: colours told apart
 // with red-green colour blindness, translucent so that the palette's text stays legible in light
-// and dark palettes); and the mark in words (MarkRole) for assistive technology. A row shows no
+// and dark palettes); and, for assistive technology, the caption alone as the row's name
+// (Qt::AccessibleTextRole) and the mark in words (MarkRole). A row shows no
 // more characters than one caption does, its mark and both captions of a changed row included. The
 // store holds only the caption (the new one, the old one of a removed item), so Find matches that.
 #pragma once

@@ -55,7 +55,7 @@ public:
             return {};
         const QModelIndex index = Index();
         if (t == QAccessible::Name)
-            return index.data(Qt::DisplayRole).toString();
+            return index.data(Qt::AccessibleTextRole).toString();
         if (t == QAccessible::Description)
             return ItemDescription(index);
         return {};
