@@ -228,6 +228,11 @@ double CompareInWindow(TFrmMain& window, const std::string& oldPath, const std::
         again.Load(oldPath);
         oldMs = MsSince(start);
     }
+    // The peak counts from what is in use when the comparison starts, as in a program that has
+    // just opened the old file, not from what the runs before freed and the allocator kept.
+    const double retainedMb = Mb(qel::test::ResidentBytes());
+    qel::test::ReturnFreedHeap();
+    const double inUseMb = Mb(qel::test::ResidentBytes());
     qel::test::ResetPeakResident();
     const auto start = Clock::now();
     window.CompareFiles(oldPath, newPath);
@@ -235,11 +240,13 @@ double CompareInWindow(TFrmMain& window, const std::string& oldPath, const std::
     const double total = MsSince(start);
     const qel::TComparisonOutline* comparison = window.Comparison();
     std::printf("  %-28s %.1f ms (of which reading the old file again ~%.1f ms); %zu items, %zu "
-                "removed, %zu added, %zu changed; peak %.1f MB\n",
+                "removed, %zu added, %zu changed; peak %.1f MB (from %.1f MB resident before, "
+                "%.1f MB with the freed heap kept)\n",
                 what, total, oldMs, comparison != nullptr ? comparison->Nodes()->Count() : 0,
                 comparison != nullptr ? comparison->Diff().RemovedCount() : 0,
                 comparison != nullptr ? comparison->Diff().AddedCount() : 0,
-                comparison != nullptr ? comparison->Diff().ChangedCount() : 0, PeakMb());
+                comparison != nullptr ? comparison->Diff().ChangedCount() : 0, PeakMb(), inUseMb,
+                retainedMb);
     return total - oldMs;
 }
 

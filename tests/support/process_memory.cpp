@@ -2,6 +2,8 @@
 
 #include "sanitizers.h"
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -46,6 +48,10 @@ bool ResetPeakResident() {
     clearRefs << "5";
     clearRefs.flush();
     return static_cast<bool>(clearRefs);
+}
+
+void ReturnFreedHeap() {
+    malloc_trim(0);
 }
 
 std::size_t MemoryInUse() {

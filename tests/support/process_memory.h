@@ -14,6 +14,10 @@ namespace qel::test {
 // false when the kernel does not allow it (then the peak includes what came before).
 bool ResetPeakResident();
 
+// Gives the heap's free memory back to the system (glibc's malloc_trim), so that the resident
+// memory counts what is in use rather than what earlier work freed and the allocator kept.
+void ReturnFreedHeap();
+
 // The memory a leak would grow: resident memory, or under AddressSanitizer (whose quarantine holds
 // freed memory on purpose) the heap bytes in use by the sanitizer's own count.
 [[nodiscard]] std::size_t MemoryInUse();
