@@ -63,6 +63,14 @@ def rows(app):
     return [(name, desc) for _, _, role, name, desc, _, _ in walk(app) if role == "table cell"]
 
 
+def find_rows(pid, expected, what):
+    """The application once it shows as many rows as expected, and what differs from them."""
+    app = find_app(pid, lambda a: len(rows(a)) == len(expected))
+    if app is None:
+        return None, [f"the {what}'s rows never reached the accessibility bus"]
+    return app, [f"rows {rows(app)}"] if rows(app) != expected else []
+
+
 def check_outline(pid):
     expected = [
         ("Setup", "level 1, 1 of 1"), ("Scale", "level 2, 1 of 3"),
@@ -71,12 +79,9 @@ def check_outline(pid):
         ("Parity", "level 3, 2 of 2"), ("Stop bits", "level 4, 1 of 1"),
         ("Display", "level 2, 3 of 3"),
     ]
-    app = find_app(pid, lambda a: len(rows(a)) == len(expected))
+    app, problems = find_rows(pid, expected, "outline")
     if app is None:
-        return ["the outline's rows never reached the accessibility bus"]
-    problems = []
-    if rows(app) != expected:
-        problems.append(f"rows {rows(app)}")
+        return problems
     nodes = list(walk(app))
     problems += shown_without_size(nodes)
     separators = [(path, states) for _, path, role, name, _, states, _ in nodes
@@ -95,12 +100,9 @@ def check_comparison(pid):
         ("Baud", "level 3, 1 of 1"),
         ("Display", "level 2, 3 of 3, added"),
     ]
-    app = find_app(pid, lambda a: len(rows(a)) == len(expected))
+    app, problems = find_rows(pid, expected, "comparison")
     if app is None:
-        return ["the comparison's rows never reached the accessibility bus"]
-    problems = []
-    if rows(app) != expected:
-        problems.append(f"rows {rows(app)}")
+        return problems
     labels = [name for _, _, role, name, _, _, _ in walk(app, places=False) if role == "label"]
     if "old.QEL \u2192 new.QEL: 1 removed, 1 added, 1 changed" not in labels:
         problems.append(f"labels {labels}")
