@@ -32,33 +32,57 @@ run() {
   echo "$status" >"$work/$who.status"
 }
 
-# compare LABEL: the last run of each program, stdout, stderr and exit status.
-compare() {
-  local label=$1
-  checks=$((checks + 1))
+# differing: the first part (out, err, status) in which the last runs differ; nothing when
+# they are the same.
+differing() {
   local part
   for part in out err status; do
     if ! cmp -s "$work/linux.$part" "$work/windows.$part"; then
-      failures=$((failures + 1))
-      echo "DIFFERS ($part): $label"
-      cmp "$work/linux.$part" "$work/windows.$part" | head -n 3 || true
+      echo "$part"
       return 0
     fi
   done
 }
 
-# same LABEL STDIN ARGS...: both programs, compared. Under load, Wine now and then starts a
-# program that writes nothing at all; such a run is told and the program run once more, so that
-# only a difference that happens twice fails.
+# compare LABEL: the last run of each program, stdout, stderr and exit status.
+compare() {
+  local label=$1 part
+  checks=$((checks + 1))
+  part=$(differing)
+  if [ -n "$part" ]; then
+    failures=$((failures + 1))
+    echo "DIFFERS ($part): $label"
+    cmp "$work/linux.$part" "$work/windows.$part" | head -n 3 || true
+    echo "qeloutline.exe wrote on stderr (status $(cat "$work/windows.status")):"
+    head -c 600 "$work/windows.err"
+    echo
+  fi
+}
+
+# windows_again LABEL STDIN ARGS...: when the last runs differ, the Windows program once more.
+# Under load Wine now and then loses its server as a program starts ("wine client error: ...
+# Connection reset by peer"), and the program writes nothing, or Wine adds a line of its own to
+# the program's stderr. The program's outputs do not change from run to run, so such a run is
+# told, with what reached stderr, and only a difference that happens twice fails.
+windows_again() {
+  local label=$1 input=$2 part
+  shift 2
+  part=$(differing)
+  [ -n "$part" ] || return 0
+  echo "RUN AGAIN ($part differs, status $(cat "$work/windows.status")," \
+    "$(wc -c <"$work/windows.out") bytes out): $label"
+  head -c 600 "$work/windows.err"
+  echo
+  run windows "$input" "$@"
+}
+
+# same LABEL STDIN ARGS...: both programs, compared.
 same() {
   local label=$1 input=$2
   shift 2
   run linux "$input" "$@"
   run windows "$input" "$@"
-  if [ -s "$work/linux.out" ] && [ ! -s "$work/windows.out" ]; then
-    echo "RUN AGAIN (Wine wrote nothing, status $(cat "$work/windows.status")): $label"
-    run windows "$input" "$@"
-  fi
+  windows_again "$label" "$input" "$@"
   compare "$label"
 }
 
@@ -118,6 +142,7 @@ same "--version" /dev/null --version
 # Windows' own help switch gives the help (on Linux /? is a path).
 run linux /dev/null --help
 run windows /dev/null /?
+windows_again "/? as --help" /dev/null /?
 compare "/? as --help"
 same "control bytes in a name" /dev/null $'esc\x1b[31m\tname.QEL'
 
