@@ -9,17 +9,9 @@ qelview=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${2:-}" != --in-session ]; then
-  work=$(mktemp -d)
-  xvfb=
-  trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-  # Xvfb picks a free display and writes its number.
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "FAIL: Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$(cat "$work/display")" QEL_WORK="$work"
-  exec 3>&-
-  dbus-run-session -- "$0" "$qelview" --in-session
+  source "$here/../../scripts/virtual-display.sh"
+  start_virtual_display atspi_test 1280x800x24
+  QEL_WORK=$work dbus-run-session -- "$0" "$qelview" --in-session
   exit $?
 fi
 
