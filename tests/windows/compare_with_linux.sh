@@ -44,6 +44,14 @@ differing() {
   done
 }
 
+# windows_run: what the last run of the Windows program gave besides its stdout.
+windows_run() {
+  echo "  qeloutline.exe: status $(cat "$work/windows.status"), $(wc -c <"$work/windows.out")" \
+    "bytes out; on stderr:"
+  head -c 600 "$work/windows.err"
+  echo
+}
+
 # compare LABEL: the last run of each program, stdout, stderr and exit status.
 compare() {
   local label=$1 part
@@ -53,9 +61,7 @@ compare() {
     failures=$((failures + 1))
     echo "DIFFERS ($part): $label"
     cmp "$work/linux.$part" "$work/windows.$part" | head -n 3 || true
-    echo "qeloutline.exe wrote on stderr (status $(cat "$work/windows.status")):"
-    head -c 600 "$work/windows.err"
-    echo
+    windows_run
   fi
 }
 
@@ -69,10 +75,8 @@ windows_again() {
   shift 2
   part=$(differing)
   [ -n "$part" ] || return 0
-  echo "RUN AGAIN ($part differs, status $(cat "$work/windows.status")," \
-    "$(wc -c <"$work/windows.out") bytes out): $label"
-  head -c 600 "$work/windows.err"
-  echo
+  echo "RUN AGAIN ($part differs): $label"
+  windows_run
   run windows "$input" "$@"
 }
 
